@@ -103,13 +103,18 @@ bool GroupMask(const ParsedTree& tree, std::size_t group, const std::vector<std:
 
 namespace {
 
+// A tree of one name is that name however many brackets hold it: "((A):1)T;" reads as "A;".
+bool OfOneName(const ParsedTree& tree) { return tree.Names.size() == 1; }
+
 // The masks of a tree's groups in the order they close, each made from its sub-groups' masks and
 // its own leaves, so that a tree costs (groups x OTUs / 64) word operations. visit(group, mask,
 // known, repeat): known is false when a member is not an OTU (such members are left out of the
-// mask); repeat when the mask equals one of a sub-group's (a group around one group).
+// mask); repeat when the mask equals one of a sub-group's (a group around one group). A tree of one
+// name has no group to visit.
 template <class Visit>
 void WalkGroups(const ParsedTree& tree, const std::vector<std::optional<std::size_t>>& otuOf, std::size_t nOTU,
                 Visit visit) {
+    if (OfOneName(tree)) return;
     struct Done {
         std::size_t first, count, members;
         bool known;
@@ -159,7 +164,7 @@ TreeClusterResult TreeClusters(const ParsedTree& tree, ClusterList& list, const 
     const auto otuOf = TreeOTUIndices(tree, otus);
     // A tree of one name has no group to hold a foreign name; the tree itself stands for it. One
     // of the OTUs alone is no tree of the set either.
-    if (tree.Groups.empty() && !otuOf.empty()) {
+    if (OfOneName(tree)) {
         if (otuOf.front()) {
             result.OneName = true;
         } else {

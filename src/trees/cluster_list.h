@@ -130,9 +130,9 @@ bool GroupMask(const ParsedTree& tree, std::size_t group, const std::vector<std:
                std::size_t nOTU, OTUSet& mask, std::string& unknownName);
 
 // Adds every cluster of one tree to the list; a cluster the tree holds twice (a group around a
-// single group) counts once for the tree, a tree of one foreign name counts as one unknown
-// cluster, and a tree of one OTU name is marked. Nothing is reported: the caller reports once per
-// run.
+// single group) counts once for the tree. A tree of one name, bare or inside brackets, adds
+// nothing: one foreign name counts as one unknown cluster, one OTU name is marked. Nothing is
+// reported: the caller reports once per run.
 TreeClusterResult TreeClusters(const ParsedTree& tree, ClusterList& list, const OTUList& otus);
 
 // The list index of every distinct cluster of the tree; false (and the reason) when a cluster is
@@ -141,7 +141,8 @@ bool TreeClusterIndices(const ParsedTree& tree, const ClusterList& list, const O
                         std::vector<std::size_t>& indices, std::string& reason);
 
 // The second method: a name that is not an OTU is skipped; its list has no limit. AddClusterB
-// gives 0 when the cluster was added or counted, 1 when none of its names is an OTU name.
+// gives 0 when the cluster was added or counted, 1 when none of its names is an OTU name. A tree of
+// one name holds no cluster here either.
 std::uint8_t AddClusterB(ClusterList& clusters, const OTUSet& mask);
 // Adds the tree's clusters to the list; the result is the number that could not be taken.
 std::size_t TreeClustersB(const ParsedTree& tree, const OTUList& otus, ClusterList& clusters);

@@ -2,7 +2,8 @@
 // the file is the rest. Any text either reads into trees or is refused with one message; a
 // consensus holds exactly the clusters found in enough trees and reads back to them, also as the
 // only tree of a file (unless OTU names agree in their first 20 characters); the cluster matrix
-// has a cell per tree and cluster and distinct row names. Inputs that begin with "N" make names
+// has a cell per tree and cluster and distinct row names, and no row for a tree of one name; a
+// tree of one name inside brackets reads as the bare name. Inputs that begin with "N" make names
 // (with blanks, quotes, brackets, control characters, bytes that are not UTF-8) that the tree
 // writers write and the reader, the consensus and the cluster matrix read back the same.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -70,6 +72,34 @@ Clusters Kept(const std::vector<ParsedTree>& trees, std::uint32_t threshold) {
         kept.insert(names);
     }
     return kept;
+}
+
+// Both consensus methods and the cluster matrix over the trees: lines, reports, matrix, messages.
+using TreesRead = std::tuple<bool, std::string, std::string, AString, bool, AByte, std::vector<std::string>>;
+TreesRead ReadTrees(const std::vector<ParsedTree>& trees, std::uint32_t threshold, bool labels) {
+    Recording rec;
+    std::string text;
+    std::string textB;
+    AString report;
+    TreeClusterMatrix m;
+    const bool ok = MajorityRule(rec.reporter, TTrees{}, threshold, labels, trees, text, &report);
+    ConsensusB(rec.reporter, TTrees{}, threshold, labels, trees, textB, &report);
+    const bool built = Trees2BinMatrix(rec.reporter, trees, m);
+    return {ok, text, textB, report, built, m.Matrix, rec.errors};
+}
+
+// A tree of one name is that name however many brackets, lengths and labels hold it.
+void CheckOneNameTreesReadBare(const std::vector<ParsedTree>& trees, std::uint32_t threshold, bool labels) {
+    std::vector<ParsedTree> bare = trees;
+    bool bracketed = false;
+    for (ParsedTree& tree : bare) {
+        if (tree.Names.size() != 1 || tree.Groups.empty()) continue;
+        tree = ParsedTree{tree.Names, {}, {}, {}};  // as "A;" reads
+        bracketed = true;
+    }
+    if (!bracketed) return;
+    fuzz::Check(ReadTrees(trees, threshold, labels) == ReadTrees(bare, threshold, labels),
+                "a tree of one name inside brackets is read otherwise than the bare name");
 }
 
 bool Carried(std::string_view name) {
@@ -252,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(std::set<std::string>(m.TreeNames.begin(), m.TreeNames.end()).size() == m.Trees,
                     "two trees with the same row name");
         for (std::size_t t = 0; t < m.Trees; ++t) {
+            fuzz::Check(trees[t].Names.size() > 1, "a tree of one name is a row of the cluster matrix");
             std::size_t held = 0;
             for (std::size_t k = 0; k < m.Clusters; ++k) held += m.Matrix[k * m.Trees + t];
             fuzz::Check(held == ClustersOf(trees[t]).size(), "a tree's column does not hold its clusters");
@@ -259,5 +290,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzz::Check(m.Matrix.empty() && m.Trees == 0, "a failed matrix left cells behind");
     }
+    CheckOneNameTreesReadBare(trees, threshold, labels);
     return 0;
 }

@@ -209,23 +209,44 @@ TEST_F(ConsensusCommands, TreesOfNamesHoldingTreeCharactersReadBack) {
 }
 
 // A tree of one of the names alone is told, as a tree of one foreign name is, by both commands;
-// the consensus is written all the same, the cluster matrix is not loaded.
+// the consensus is written all the same, the cluster matrix is not loaded. Brackets, lengths and
+// labels around the one name change nothing: the analysis file too is the bare name's.
 TEST_F(ConsensusCommands, ATreeOfOneNameIsToldByBothCommands) {
     ui.AllowBoxes("Error");
-    for (const char* single : {"A", "D"}) {
-        WriteTrees(std::string("((A,B),C);\r\n((A,B),C);\r\n") + single + ";\r\n");
-        const std::size_t before = Errors().size();
-        OverwriteMode = 2;
-        CmdMajorityConsensus(true, ConsensusInFileName, ConsensusOutFileName, 50.0f);
-        EXPECT_EQ(File(ConsensusOutFileName), "((A,B)67,C)67;\r\n((A,B)67,C)67;\r\n");
-        ASSERT_EQ(Errors().size(), before + 1) << single;
-        EXPECT_EQ(Errors().back().rfind("Consensus error: Inconsistent array of OTUs\r\n1 ", 0), 0u) << Errors().back();
-        EXPECT_NE(Errors().back().find(std::string("(the first: ") + single + " in tree 3)"), std::string::npos);
-        CmdTreesToBinaryMatrix(ConsensusInFileName);
-        EXPECT_EQ(LastLine(), "Loading trees and creating binary tree-tree matrix...failed.");
-        EXPECT_EQ(Errors().size(), before + 2);
-        EXPECT_EQ(Errors().back(), Errors()[before]);
-        EXPECT_EQ(DataSet, nullptr);
+    const struct {
+        const char* tree;
+        const char* name;
+    } kOneName[] = {{"A", "A"},          {"D", "D"},        {"(A)", "A"}, {"((C))", "C"},
+                    {"(C:0.1)100", "C"}, {"((C):1)T", "C"}, {"(D)", "D"}, {"((D):0.5)", "D"}};
+    for (const auto& [tree, name] : kOneName) {
+        std::string analysis[2];
+        for (const bool bare : {true, false}) {
+            WriteTrees(std::string("((A,B),C);\r\n((A,B),C);\r\n") + (bare ? name : tree) + ";\r\n");
+            const std::size_t before = Errors().size();
+            OverwriteMode = 2;
+            CmdMajorityConsensus(true, ConsensusInFileName, ConsensusOutFileName, 50.0f);
+            EXPECT_EQ(File(ConsensusOutFileName), "((A,B)67,C)67;\r\n((A,B)67,C)67;\r\n") << tree;
+            ASSERT_EQ(Errors().size(), before + 1) << tree;
+            EXPECT_EQ(Errors().back().rfind("Consensus error: Inconsistent array of OTUs\r\n1 ", 0), 0u)
+                << Errors().back();
+            EXPECT_NE(Errors().back().find(std::string("(the first: ") + name + " in tree 3)"), std::string::npos)
+                << tree;
+            analysis[bare ? 0 : 1] = File(AnalysisFileName);
+            // No cluster is in all three trees.
+            CmdStrictConsensus(ConsensusInFileName, ConsensusOutFileName);
+            EXPECT_EQ(LastLine(), "Building strict consensus... failed.");
+            EXPECT_EQ(File(ConsensusOutFileName), "((A,B)67,C)67;\r\n((A,B)67,C)67;\r\n") << tree;
+            analysis[bare ? 0 : 1] += File(AnalysisFileName);
+            ASSERT_EQ(Errors().size(), before + 3) << tree;
+            EXPECT_EQ(Errors()[before + 1], Errors()[before]) << tree;
+            EXPECT_EQ(Errors().back(), "Consensus: no cluster is found in enough trees (3 of 3)") << tree;
+            CmdTreesToBinaryMatrix(ConsensusInFileName);
+            EXPECT_EQ(LastLine(), "Loading trees and creating binary tree-tree matrix...failed.");
+            EXPECT_EQ(Errors().size(), before + 4);
+            EXPECT_EQ(Errors().back(), Errors()[before]);
+            EXPECT_EQ(DataSet, nullptr);
+        }
+        EXPECT_EQ(analysis[1], analysis[0]) << tree;
     }
 }
 

@@ -410,6 +410,48 @@ TEST(Consensus, TheFirstMethodCutsOTUNamesAndRefusesLongerNames) {
               "tree lacks (the first: D in tree 2); they were not counted.\r\n2 tree(s) hold only "
               "one of the first tree's names (the first: B in tree 3); they hold no cluster to "
               "count.");
+
+    // A tree of one name is that name however many brackets, lengths and labels hold it: both
+    // methods tell, count and write it as the bare name, strict and at a majority.
+    const struct {
+        const char* file;
+        const char* bare;
+    } kBracketed[] = {
+        {"((A,B),C);\n((A,B),C);\n(A);\n", "((A,B),C);\n((A,B),C);\nA;\n"},
+        {"((A,B),C);\n((A,B),C);\n((C));\n", "((A,B),C);\n((A,B),C);\nC;\n"},
+        {"((A,B),C);\n((A,B),C);\n(C:0.1)100;\n", "((A,B),C);\n((A,B),C);\nC;\n"},
+        {"((A,B),C);\n((A,B),C);\n((C):1);\n", "((A,B),C);\n((A,B),C);\nC;\n"},
+        {"((A,B),C);\n((A,B),C);\n('C')T;\n", "((A,B),C);\n((A,B),C);\nC;\n"},
+        // Enough of them would have made a consensus of the one name.
+        {"((A,B),C);\n(B);\n((B)75:1)T;\n", "((A,B),C);\nB;\nB;\n"},
+        // A name the first tree lacks stays one cluster of a foreign name.
+        {"((A,B),C);\n((A,B),C);\n(D);\n", "((A,B),C);\n((A,B),C);\nD;\n"},
+        {"((A,B),C);\n((A,B),C);\n(((D)):0.5);\n", "((A,B),C);\n((A,B),C);\nD;\n"},
+        {"((A,B),C);\n(D);\n((B));\n(A,(B,C));\n('C');\n", "((A,B),C);\nD;\nB;\n(A,(B,C));\n'C';\n"},
+    };
+    for (const auto& [file, bare] : kBracketed) {
+        for (const auto& [threshold, labels] : {std::pair{50u, true}, std::pair{100u, false}}) {
+            ConsensusRun got;
+            ConsensusRun want;
+            RunConsensus(got, file, threshold, labels);
+            RunConsensus(want, bare, threshold, labels);
+            EXPECT_EQ(got.rec.errors, want.rec.errors) << file << " at " << threshold;
+            EXPECT_EQ(got.rec.boxes, want.rec.boxes) << file << " at " << threshold;
+            EXPECT_EQ(got.result.Text, want.result.Text) << file << " at " << threshold;
+            EXPECT_EQ(got.result.TextB, want.result.TextB) << file << " at " << threshold;
+            EXPECT_EQ(got.result.Report, want.result.Report) << file << " at " << threshold;
+            EXPECT_EQ(got.ok, want.ok) << file << " at " << threshold;
+        }
+    }
+    // The bare form of the trees that would have made a consensus of one name.
+    ConsensusRun twoOfThree;
+    RunConsensus(twoOfThree, "((A,B),C);\nB;\nB;\n", 50, true);
+    EXPECT_EQ(twoOfThree.rec.errors,
+              (std::vector<std::string>{"Consensus error: Inconsistent array of OTUs\r\n2 tree(s) hold only one of "
+                                        "the first tree's names (the first: B in tree 2); they hold no cluster to "
+                                        "count.",
+                                        "Consensus: no cluster is found in enough trees (2 of 3)"}));
+    EXPECT_EQ(twoOfThree.result.Text, "");
 }
 
 // Names that need quotes keep them in the consensus line, which reads back to the same names.
@@ -584,6 +626,31 @@ TEST(ClusterMatrix, ClustersByTreesInOrderOfFirstAppearance) {
                                                       "only one of the first tree's names (the first: A in tree 2); "
                                                       "they hold no cluster to count."}));
     EXPECT_TRUE(failed.Matrix.empty() && failed.TreeNames.empty() && failed.Trees == 0);
+    // However many brackets, lengths and labels hold the one name, it is told as the bare name is.
+    const std::string oneOTU = "1 tree(s) hold only one of the first tree's names (the first: ";
+    const std::string foreignOTU = "1 cluster(s) hold names the first tree lacks (the first: ";
+    const struct {
+        const char* tree;
+        std::string told;
+    } kOneName[] = {
+        {"(A);", oneOTU + "A in tree 2); they hold no cluster to count."},
+        {"((C));", oneOTU + "C in tree 2); they hold no cluster to count."},
+        {"(C:0.1)100;", oneOTU + "C in tree 2); they hold no cluster to count."},
+        {"((C):1)T;", oneOTU + "C in tree 2); they hold no cluster to count."},
+        {"(D);", foreignOTU + "D in tree 2); they were not counted."},
+        {"((D):1)T;", foreignOTU + "D in tree 2); they were not counted."},
+    };
+    for (const auto& [tree, told] : kOneName) {
+        Recorder bracketed;
+        EXPECT_FALSE(
+            Trees2Bin(bracketed.reporter, dir.Write("o.ph", std::string("((A,B),C);\n") + tree + "\n"), failed, true))
+            << tree;
+        EXPECT_EQ(bracketed.errors,
+                  (std::vector<std::string>{"Consensus error: Inconsistent array of OTUs\r\n" + told}))
+            << tree;
+        EXPECT_TRUE(bracketed.boxes.empty()) << tree;
+        EXPECT_TRUE(failed.Matrix.empty() && failed.TreeNames.empty() && failed.Trees == 0) << tree;
+    }
 }
 
 }  // namespace
