@@ -56,6 +56,25 @@ private:
     bool begun_ = false;
 };
 
+// The file specification line and the file-parameter dialog set the input format before the load
+// knows whether the file can be read. A load that brings no new data puts the format back, or the
+// next save of the data still loaded would be written in the other file's layout.
+class InputFormatRollback {
+public:
+    InputFormatRollback() : before_(GetFileParams()) {}
+    InputFormatRollback(const InputFormatRollback&) = delete;
+    InputFormatRollback& operator=(const InputFormatRollback&) = delete;
+    ~InputFormatRollback() {
+        if (!kept_) SetFileParams(before_);
+    }
+
+    void Keep() { kept_ = true; }
+
+private:
+    FileParamRecord before_;
+    bool kept_ = false;
+};
+
 // A matrix computed on data that are gone must not stay named on the status bar, or the user would
 // take the trees and the PCoA for available.
 void ForgetDistMatrix() {
@@ -122,6 +141,7 @@ void CmdLoadInputFile(const std::string& fileName) {
         ShowError("Input file does not exist");
         return;
     }
+    InputFormatRollback format;
     const std::string firstLine = ReadFirstLine(fileName);
     std::string block;
     const bool hasSpecs = ExtractSpecBlock(firstLine, block);
@@ -143,6 +163,7 @@ void CmdLoadInputFile(const std::string& fileName) {
         return LoadDataFile(ds, fileName, GetFileParams()) && ds.HasData();
     }));
     if (loaded) {
+        format.Keep();
         ShowLoadedData(*DataSet);
         InputFileName = fileName;
     }

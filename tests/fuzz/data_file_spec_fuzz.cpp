@@ -1,13 +1,16 @@
 // The data file as the load command reads it: the file specification line of the first line sets
 // the layout, then the loader reads the file with it. A loaded file saved as the save command
 // saves it (the file specification line of the layout in force first) must read back the same by the
-// same route.
+// same route. The load command itself, on the same file, leaves the input format as it found it
+// when it brings no new data, and the layout of the line when it loads.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "shell/data_commands.h"
 #include "shell/file_params.h"
+#include "shell/global_dataset.h"
 
 namespace {
 
@@ -20,11 +23,30 @@ FileParamRecord LayoutOf(const std::string& file) {
     return GetFileParams();
 }
 
+// The command with no data loaded before: the silent port cancels the dialog that a file without a
+// line, or with one not read whole, brings up; the loader refuses what it cannot read.
+void CheckLoadCommand(const std::string& file) {
+    fuzz::ResetShell();
+    const FileParamRecord before = GetFileParams();
+    CmdLoadInputFile(file);
+    const bool loaded = DataSet != nullptr;
+    const FileParamRecord after = GetFileParams();
+    FreeDataSet();
+    if (!loaded) {
+        fuzz::Check(after == before, "a load that brought no new data changed the input format");
+        return;
+    }
+    fuzz::ResetShell();
+    fuzz::Check(after == LayoutOf(file), "a load left another input format than its file specification line's");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ResetShell();
     const std::string file = fuzz::Scratch().Write("input.txt", std::string(reinterpret_cast<const char*>(data), size));
+    CheckLoadCommand(file);
+    fuzz::ResetShell();
     const FileParamRecord params = LayoutOf(file);
     fuzz::CheckBandReader(
         "LoadDataFile", params, WriteSpecBlock(PackFileParams()),

@@ -8,6 +8,7 @@
 #include "popgen/distance/distance_matrix.h"
 #include "shell/analysis_commands.h"
 #include "shell/data_commands.h"
+#include "shell/file_params.h"
 #include "shell/reporting.h"
 #include "shell/tree_commands.h"
 #include "support/allocation_limit.h"
@@ -251,6 +252,115 @@ TEST_F(LoadCommands, ANewDataSetThatCannotBeMadeKeepsThePreviousOne) {
     }
     EXPECT_EQ(LastLine(), "Importing distance matrix from file: " + distances + "...failed.");
     EXPECT_EQ(InputFileName, kFingerprints);
+}
+
+// A load that brings no new data (a line not read whole and the dialog cancelled or closed, a sound
+// line over data the loader refuses, a line not trusted and the dialog cancelled) leaves the input
+// format as it found it: the data still loaded save to the same file, their groups and locus sets
+// included, and fields typed into the dialog before Cancel are dropped too. The other loads keep
+// the format as well.
+TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
+    const std::string kept = dir.Write("kept.txt",
+                                       "<TESK:10?}{*:c+,i+,l-,d+,a+>\r\nA B C\r\n1 0 ?\r\n0 1 1\r\n*\r\n"
+                                       "[Groups]\r\nNorth=A,B;\r\n*\r\n[LocusSets]\r\nFirst=Locus1;\r\n*\r\n");
+    CmdLoadInputFile(kept);
+    ASSERT_EQ(LastLine(), "Loading File: " + kept + " ...done.");
+    const TPopGenDataSet* previous = DataSet.get();
+    const FileParamRecord layout = GetFileParams();
+    const std::string before = dir.Path("before.txt");
+    CmdSaveDataMatrix(before);
+    ASSERT_NE(File(before).find("[Groups]\r\nNorth= A, B;\r\n*\r\n\r\n[LocusSets]\r\nFirst= Locus1;\r\n*"),
+              std::string::npos)
+        << File(before);
+
+    const auto attempt = [this](const std::string& bytes) { CmdLoadInputFile(dir.Write("attempt.txt", bytes)); };
+    const auto typed = [] {
+        PresenceChar = 'p';
+        EndOfDataChar = '#';
+        WriteDefaultSets = 1;
+        AmbiguityNegative = 1;
+    };
+    const std::string sound = "<TESK:XY?}{*:c+,i+,l-,d+,a->\r\n";
+    const std::string refused = "No data loaded.";
+    const std::string repeated = "Individual names are not unique:\r\n\r\nA";
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        std::string error;  // the last error shown; none when empty
+    } cases[] = {
+        {"mistyped line, Cancel",
+         [&] {
+             ui.ExpectFileParamDialog(true);
+             attempt("<TESK:10?}{*:c+,i+,l-,d+,a-,x+>\r\nA B\r\n1 0\r\n*\r\n");
+         },
+         refused},
+        {"mistyped line, fields typed, dialog closed",
+         [&] {
+             ui.ExpectFileParamDialog(true, typed);
+             attempt("<TESK:ab?][#:c-,i-,l+,d-,a-,x+>\r\nL1 ab\r\n#\r\n");
+         },
+         refused},
+        {"sound line, names that repeat", [&] { attempt(sound + "A A\r\nX Y\r\n*\r\n"); }, repeated},
+        {"sound line, rows of different lengths", [&] { attempt(sound + "A B\r\nX Y\r\nX\r\n*\r\n"); },
+         "Loading data failed (2): Unexpected data line length\r\nX"},
+        {"sound line, too few symbols for the cells", [&] { attempt(sound + "A B\r\n1 0\r\n*\r\n"); },
+         "Loading data failed (3): Unknown data character: 1"},
+        {"sound line not trusted, Cancel",
+         [&] {
+             TrustSpecs = 0;
+             ui.ExpectFileParamDialog(true, [] { EXPECT_EQ(PresenceChar, 'X'); });
+             attempt(sound + "A B\r\nX Y\r\n*\r\n");
+             TrustSpecs = 1;
+         },
+         refused},
+        {"sound line not trusted, fields typed, OK, names that repeat",
+         [&] {
+             TrustSpecs = 0;
+             ui.ExpectFileParamDialog(false, [] { WriteDefaultSets = 1; });
+             attempt(sound + "A A\r\nX Y\r\n*\r\n");
+             TrustSpecs = 1;
+         },
+         repeated},
+        {"count data refused",
+         [&] { CmdImportCountData(dir.Write("bad.tsv", "\tI1\tI2\r\nL1\t3\tlots\r\n"), 1, 10, "NA"); },
+         "Error importing data (2): Not a valid number:\r\nlots"},
+        {"distance matrix refused",
+         [&] {
+             CmdImportDistanceMatrix(dir.Write("bad.dst", "Title\r\nA B\r\n0\r\nnot-a-number 0\r\n*\r\n"),
+                                     NegativeDistances::Keep);
+         },
+         "Not a valid number:\r\nnot-a-number"},
+        {"clipboard, Cancel",
+         [&] {
+             ui.ExpectFileParamDialog(true);
+             CmdLoadFromClipboard();
+         },
+         ""},
+        {"clipboard refused",
+         [&] {
+             ui.ExpectFileParamDialog(false);
+             CmdLoadFromClipboard();
+         },
+         "Failed to load data from clipboard"},
+    };
+    ui.clipboard = "A A\r\n1 0\r\n";
+    ui.AllowBoxes("Error");
+    const std::string after = dir.Path("after.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFileParams(layout);  // each case on its own, whatever the one before left
+        const std::size_t errors = Errors().size();
+        c.load();
+        if (!c.error.empty()) {
+            ASSERT_GT(Errors().size(), errors);
+            EXPECT_EQ(Errors().back(), c.error);
+        }
+        EXPECT_EQ(DataSet.get(), previous);
+        EXPECT_TRUE(GetFileParams() == layout);
+        CmdSaveDataMatrix(after);
+        EXPECT_EQ(File(after), File(before));
+    }
+    EXPECT_EQ(ui.fileParamDialogs, 6);
 }
 
 TEST_F(LoadCommands, CountDataBecomeBands) {
