@@ -194,6 +194,7 @@ void CmdLoadFromClipboard() {
         ShowError("No suitable data was found on the clipboard");
         return;
     }
+    InputFormatRollback format;
     if (EditFileParams()) return;
     CommandRun run;  // no progress line, no activity
     DataSetReplacement replacement;
@@ -205,6 +206,7 @@ void CmdLoadFromClipboard() {
         ShowError("Failed to load data from clipboard");
         return;
     }
+    format.Keep();
     WriteMsg("Data loaded from clipboard");
     InputDir = AppPath;
     DataSet->DataFileName = "Clipboard data";

@@ -23,7 +23,8 @@ void CmdLoadInputFile(const std::string& fileName);
 // Loads a tab-separated table of band counts (thresholds as the count-import dialog gives them).
 void CmdImportCountData(const std::string& fileName, std::int32_t absenceMax, std::int32_t presenceMin,
                         const std::string& missingToken);
-// Loads a band matrix from the clipboard text after the file-parameter dialog.
+// Loads a band matrix from the clipboard text after the file-parameter dialog; a load that brings no
+// new data keeps the input format it had, as a file load does.
 void CmdLoadFromClipboard();
 // Saves the current layer with the file specification line of the current settings (always rewriting).
 void CmdSaveDataMatrix(const std::string& fileName);

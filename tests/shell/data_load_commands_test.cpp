@@ -257,8 +257,8 @@ TEST_F(LoadCommands, ANewDataSetThatCannotBeMadeKeepsThePreviousOne) {
 // A load that brings no new data (a line not read whole and the dialog cancelled or closed, a sound
 // line over data the loader refuses, a line not trusted and the dialog cancelled) leaves the input
 // format as it found it: the data still loaded save to the same file, their groups and locus sets
-// included, and fields typed into the dialog before Cancel are dropped too. The other loads keep
-// the format as well.
+// included, and fields typed into the dialog before Cancel are dropped too; so does a clipboard load.
+// The other imports keep the format as well.
 TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
     const std::string kept = dir.Write("kept.txt",
                                        "<TESK:10?}{*:c+,i+,l-,d+,a+>\r\nA B C\r\n1 0 ?\r\n0 1 1\r\n*\r\n"
@@ -330,15 +330,15 @@ TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
                                      NegativeDistances::Keep);
          },
          "Not a valid number:\r\nnot-a-number"},
-        {"clipboard, Cancel",
+        {"clipboard, fields typed, Cancel",
          [&] {
-             ui.ExpectFileParamDialog(true);
+             ui.ExpectFileParamDialog(true, typed);
              CmdLoadFromClipboard();
          },
          ""},
-        {"clipboard refused",
+        {"clipboard, fields typed, OK, refused",
          [&] {
-             ui.ExpectFileParamDialog(false);
+             ui.ExpectFileParamDialog(false, [] { WriteDefaultSets = 1; });
              CmdLoadFromClipboard();
          },
          "Failed to load data from clipboard"},
