@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   # fuzz harnesses: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for their reports
   clang libclang-rt-14-dev llvm
-  # GUI
-  qt6-base-dev qt6-svg-dev libgl-dev
+  # GUI; Qt's private headers for the test that queues input as the window system does
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-base-private-dev
   # a locale with a decimal comma, to test that number text ignores the user's locale
   locales
   # reference tools for the oracle tests and the R plots

@@ -65,6 +65,16 @@ void KeepAliveScope::Look() {
     nextCall_ = lastLook_ + interval_;
 }
 
+std::chrono::steady_clock::time_point KeepAliveDue() {
+    const KeepAliveScope* scope = current;
+    if (scope == nullptr || !scope->hook_) return std::chrono::steady_clock::time_point::max();
+    return std::max(scope->nextCall_, scope->lastLook_ + kLookEvery);
+}
+
+void KeepAliveNow() {
+    if (KeepAliveScope* scope = current) scope->Look();
+}
+
 bool KeepAliveServing() { return serving; }
 
 std::chrono::nanoseconds SetKeepAliveInterval(std::chrono::nanoseconds interval) {

@@ -12,7 +12,8 @@
 // between two looks while they come quickly, about one look a millisecond), and calls the hook once
 // the interval (100 ms) has passed since the hook last returned. A hook lets the windows repaint but
 // must start nothing: while it runs KeepAliveServing() is true, and KeepAlive() calls made from
-// inside it do nothing.
+// inside it do nothing. A thread that blocks while other threads do its steps (the caller of a
+// parallel run waiting for its workers) wakes by KeepAliveDue() and calls KeepAliveNow().
 #pragma once
 
 #include <chrono>
@@ -32,6 +33,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     friend void KeepAlive();
+    friend std::chrono::steady_clock::time_point KeepAliveDue();
+    friend void KeepAliveNow();
 
     void Look();
 
@@ -53,6 +56,14 @@ inline void KeepAlive() {
     KeepAliveScope* scope = keep_alive_detail::current;
     if (scope != nullptr && --scope->countdown_ == 0) scope->Look();
 }
+
+// For a thread about to block: the time by which it should call KeepAliveNow, so that the hook keeps
+// its interval (and the clock is looked at no more often than in a quick loop);
+// steady_clock::time_point::max() when the thread has no hook to serve.
+std::chrono::steady_clock::time_point KeepAliveDue();
+
+// A step that looks at the clock at once, whatever the count of calls: calls the hook when it is due.
+void KeepAliveNow();
 
 // Whether the calling thread is running a keep-alive hook (what the hook lets happen meanwhile, an
 // event handler say, finds it true).

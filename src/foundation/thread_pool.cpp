@@ -15,10 +15,16 @@
 #include <utility>
 
 #include "foundation/keep_alive.h"
+#include "foundation/scope_exit.h"
 
 namespace {
 
 std::atomic<std::size_t> gRequested{0};  // 0: every core
+
+// Set on a thread while it takes part in a job (the caller for the whole of Run, the hook it serves
+// included; a worker always): a run asked for there runs its pieces itself, in order, without
+// looking at the lock the caller holds.
+constinit thread_local bool insideRun = false;
 
 // How long a waiter spins before it sleeps: longer than a hand-over between running threads takes,
 // far shorter than the time slice of a program that took the other side's core.
@@ -66,7 +72,7 @@ public:
         std::unique_lock lock(mutex_);
         // Every piece is handed out: a worker that comes later finds nothing to join.
         open_ = false;
-        left_.wait(lock, [this] { return joined_ == 0; });
+        AwaitWorkers(lock);
         job_ = nullptr;
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     }
@@ -86,7 +92,32 @@ private:
         }
     }
 
+    // Blocks until the workers that joined have finished, waking to serve the caller's keep-alive
+    // hook at its interval (without the lock: what the hook lets run must not wait for a worker).
+    void AwaitWorkers(std::unique_lock<std::mutex>& lock) {
+        const auto finished = [this] { return joined_ == 0; };
+        for (;;) {
+            const std::chrono::steady_clock::time_point due = KeepAliveDue();
+            if (due == std::chrono::steady_clock::time_point::max()) {
+                left_.wait(lock, finished);
+                return;
+            }
+            if (left_.wait_until(lock, due, finished)) return;
+            lock.unlock();
+            try {
+                KeepAliveNow();
+            } catch (...) {
+                // Passed on like a piece's: the workers still use the job.
+                lock.lock();
+                if (!error_) error_ = std::current_exception();
+                continue;
+            }
+            lock.lock();
+        }
+    }
+
     void Work() {
+        insideRun = true;
         std::uint32_t seen = 0;
         for (;;) {
             seen = generation_.WaitWhile(seen);
@@ -120,8 +151,8 @@ private:
     std::exception_ptr error_;
 };
 
-// One job at a time: a second caller (another thread, or a piece asking for threads itself)
-// runs its pieces on its own thread.
+// One job at a time: a second caller (another thread, a piece asking for threads itself, or what
+// the caller's hook lets run while it waits) runs its pieces on its own thread.
 std::mutex gPoolMutex;
 std::unique_ptr<Pool> gPool;
 
@@ -164,13 +195,15 @@ void SetThreadCount(std::size_t count) { gRequested.store(count, std::memory_ord
 void ParallelPieces(std::size_t pieces, const std::function<void(std::size_t piece)>& piece) {
     const std::size_t threads = std::min(ThreadCount(), pieces);
     std::unique_lock lock(gPoolMutex, std::defer_lock);
-    if (threads <= 1 || !lock.try_lock()) {
+    if (threads <= 1 || insideRun || !lock.try_lock()) {
         for (std::size_t k = 0; k < pieces; ++k) {
             piece(k);
             KeepAlive();
         }
         return;
     }
+    insideRun = true;
+    const ScopeExit leave([] { insideRun = false; });
     const std::size_t workers = ThreadCount() - 1;
     if (!gPool || gPool->Workers() != workers) {
         gPool.reset();

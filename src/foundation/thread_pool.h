@@ -32,8 +32,11 @@ void SetThreadCount(std::size_t count);
 
 // Runs piece(0) .. piece(pieces - 1), each exactly once, on up to ThreadCount() threads (the
 // calling one included), and returns when all have finished. Pieces must not depend on each
-// other's order. With one thread (or one piece) everything runs on the caller, in order.
-// An exception thrown by a piece is rethrown here once every piece has finished.
+// other's order. With one thread (or one piece) everything runs on the caller, in order, and so
+// does a run asked for while another runs (from one of its pieces, from another thread, or from
+// what the caller's keep-alive hook lets run). Each piece on the caller counts as a KeepAlive step,
+// and while the caller waits for the workers it keeps serving its hook; workers never call it.
+// An exception thrown by a piece (or by the hook) is rethrown here once every piece has finished.
 void ParallelPieces(std::size_t pieces, const std::function<void(std::size_t piece)>& piece);
 
 // Splits [0, count) into `pieces` consecutive ranges of nearly equal length: the range of piece k.

@@ -1,5 +1,6 @@
 #include "gui/qt_ui_port.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -157,7 +158,12 @@ void QtUiPort::FocusMainWindow() {
     if (window_.isActiveWindow()) window_.setFocus();
 }
 
-void QtUiPort::KeepWindowsAlive() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void QtUiPort::KeepWindowsAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The input held back stays queued, but the glib event loop takes it only once something wakes
+    // it: without this, a key pressed during a command waited after it for the next event.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
 
 void QtUiPort::RunCommandLater(std::function<void()> command) {
     QMetaObject::invokeMethod(

@@ -1,12 +1,16 @@
 // A keep-alive hook belongs to the thread that installed it: the pool's workers and other threads
-// calling KeepAlive in the same loops never reach it.
+// calling KeepAlive in the same loops never reach it, and the caller of a parallel run keeps
+// serving it while it waits for the workers.
 #include "foundation/keep_alive.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,6 +44,71 @@ TEST(KeepAliveThreads, OnlyTheInstallingThreadCallsTheHook) {
     SetKeepAliveInterval(previous);
     ASSERT_FALSE(callers.empty());  // one thread: every piece ran on the installer
     for (const std::thread::id id : callers) EXPECT_EQ(id, installer);
+}
+
+// Two pieces on two threads: the caller's piece ends as soon as the worker has begun the other,
+// which runs `work` while the caller, its own piece done, waits for it.
+void WhileTheCallerWaits(const std::function<void()>& work) {
+    SetThreadCount(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable started;
+    bool workerStarted = false;
+    ParallelPieces(2, [&](std::size_t) {
+        if (std::this_thread::get_id() == caller) {
+            std::unique_lock lock(mutex);
+            started.wait_for(lock, std::chrono::seconds(10), [&] { return workerStarted; });
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            workerStarted = true;
+        }
+        started.notify_all();
+        work();
+    });
+    SetThreadCount(0);
+    EXPECT_TRUE(workerStarted);
+}
+
+// The worker's piece ends only once the hook has been called twice after the piece began: the
+// caller, held in its own piece until then, may call it once in its step after that piece, and only
+// a caller that serves the hook while it waits calls it again.
+TEST(KeepAliveThreads, TheCallerServesTheHookWhileItWaitsForTheWorkers) {
+    const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::nanoseconds(0));
+    std::mutex mutex;
+    std::condition_variable called;
+    int calls = 0;
+    bool served = false;
+    {
+        const KeepAliveScope scope([&] {
+            {
+                const std::lock_guard lock(mutex);
+                ++calls;
+            }
+            called.notify_all();
+        });
+        WhileTheCallerWaits([&] {
+            std::unique_lock lock(mutex);
+            const int before = calls;
+            // A bound instead of a hang where the caller never serves the hook.
+            served = called.wait_for(lock, std::chrono::seconds(10), [&] { return calls >= before + 2; });
+        });
+    }
+    SetKeepAliveInterval(previous);
+    EXPECT_TRUE(served);
+}
+
+// Waiting does not call the hook before its interval has passed.
+TEST(KeepAliveThreads, TheWaitingCallerKeepsTheHooksInterval) {
+    const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::hours(1));
+    int calls = 0;
+    {
+        const KeepAliveScope scope([&] { ++calls; });
+        WhileTheCallerWaits([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    }
+    SetKeepAliveInterval(previous);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

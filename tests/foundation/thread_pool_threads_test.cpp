@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +57,47 @@ TEST(ThreadPool, APieceAskingForThreadsRunsItsPiecesItself) {
     std::vector<std::atomic<int>> ran(6 * 5);
     ParallelPieces(6, [&](std::size_t k) { ParallelPieces(5, [&](std::size_t m) { ran[k * 5 + m].fetch_add(1); }); });
     for (const auto& r : ran) EXPECT_EQ(r.load(), 1);
+}
+
+// A run asked for while another runs, from one of its pieces (on the calling thread or a worker)
+// or from another thread, runs every piece once, in order, on the thread that asked.
+TEST(ThreadPool, ARunAskedForDuringARunRunsInOrderOnItsOwnThread) {
+    const ThreadCountScope scope(3);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr std::size_t kOuter = 6, kInner = 5;
+    struct Run {
+        std::thread::id asker;
+        std::vector<std::pair<std::thread::id, std::size_t>> pieces;  // where and which, in order
+    };
+    std::vector<Run> runs(kOuter + 1);  // the last one is asked for by another thread
+    const auto ask = [&](Run& run) {
+        run.asker = std::this_thread::get_id();
+        ParallelPieces(kInner, [&](std::size_t m) { run.pieces.emplace_back(std::this_thread::get_id(), m); });
+    };
+    std::atomic<bool> callerAsked{false};
+    ParallelPieces(kOuter, [&](std::size_t k) {
+        if (std::this_thread::get_id() != caller) {
+            // The workers hold their pieces until the caller has run one, so that it runs one.
+            for (int i = 0; i < 10000 && !callerAsked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ask(runs[k]);
+            return;
+        }
+        ask(runs[k]);
+        if (!callerAsked) {
+            std::thread other([&] { ask(runs[kOuter]); });
+            other.join();
+        }
+        callerAsked = true;
+    });
+    EXPECT_TRUE(callerAsked);
+    for (std::size_t k = 0; k <= kOuter; ++k) {
+        const Run& run = runs[k];
+        ASSERT_EQ(run.pieces.size(), kInner) << k;
+        for (std::size_t m = 0; m < kInner; ++m) {
+            EXPECT_EQ(run.pieces[m].first, run.asker) << k << " " << m;
+            EXPECT_EQ(run.pieces[m].second, m) << k << " " << m;
+        }
+    }
 }
 
 TEST(WaitWord, HandsOverBackAndForthWithAndWithoutSleeping) {

@@ -1,18 +1,26 @@
 // A long command keeps the windows painted: what was to be repainted before it is painted while it
 // runs, the status bar saying "Calculating"; a command asked for meanwhile starts only once it has
-// returned.
+// returned, and so is the user's input handled.
+#include <qpa/qwindowsysteminterface.h>
 #include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 
 #include "foundation/keep_alive.h"
 #include "foundation/scope_exit.h"
+#include "foundation/thread_pool.h"
 #include "gui/main_window.h"
 #include "gui_test_util.h"
 #include "shell/commands.h"
@@ -23,21 +31,65 @@
 namespace {
 
 // Another window: it is painted only when the event loop gets to it, never by the main window's
-// own repaints. Records the activity panel at every paint.
+// own repaints. Records the activity panel at every paint, and counts the paints.
 class PaintRecorder final : public QWidget {
 public:
     explicit PaintRecorder(const TMainPrg& window) : window_(window) { resize(120, 80); }
     QStringList states;
+    std::atomic<int> paints{0};  // read by a worker thread too
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         states << window_.StatusPanel(MessageArea::PanelState);
         QPainter(this).fillRect(rect(), Qt::white);
+        ++paints;
     }
 
 private:
     const TMainPrg& window_;
 };
+
+// A window taking keys and clicks; counts them.
+class InputRecorder final : public QWidget {
+public:
+    InputRecorder() {
+        setFocusPolicy(Qt::StrongFocus);
+        resize(120, 80);
+    }
+    int keys = 0, clicks = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* /*event*/) override { ++keys; }
+    void mousePressEvent(QMouseEvent* /*event*/) override { ++clicks; }
+};
+
+// Queues a key press and a click on the window as the window system does when the user acts: the
+// event loop delivers them, unless it was told to take no input.
+void QueueUserInput(QWidget& widget) {
+    using Input = QWindowSystemInterface;
+    QWindow* window = widget.windowHandle();
+    Input::handleKeyEvent<Input::AsynchronousDelivery>(window, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
+                                                       QStringLiteral("a"));
+    Input::handleKeyEvent<Input::AsynchronousDelivery>(window, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier,
+                                                       QStringLiteral("a"));
+    const QPointF local(10, 10), global = widget.mapToGlobal(local);
+    Input::handleMouseEvent<Input::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+    Input::handleMouseEvent<Input::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+}
+
+// Takes steps until done() holds, for ten seconds at most (a bound instead of a hang where it never
+// comes); returns whether it holds.
+template <class Done>
+bool WaitUntil(Done done, const std::function<void()>& step) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        step();
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -45,6 +97,71 @@ class LongCommandTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The long call runs until the other window has been repainted: in steps of a loop, or as a
+    // parallel run whose caller, its own piece done, waits for a worker's piece. That piece asks for
+    // a repaint and, once it was served, for another: the caller's one step after its piece may serve
+    // the first, and only a caller that serves the window while it waits the second.
+    void userInputWaitsForALongCallWhileRepaintsAreServed_data() {
+        QTest::addColumn<bool>("parallel");
+        QTest::newRow("steps of a loop") << false;
+        QTest::newRow("waiting for the workers") << true;
+    }
+
+    void userInputWaitsForALongCallWhileRepaintsAreServed() {
+        QFETCH(bool, parallel);
+        ShownMainWindow shown;
+        PaintRecorder other(shown.window);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        InputRecorder target;
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        target.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&target));
+        QCoreApplication::processEvents();
+        other.paints = 0;
+
+        const std::chrono::nanoseconds interval = SetKeepAliveInterval(std::chrono::nanoseconds(0));
+        const ScopeExit restore([interval] {
+            SetKeepAliveInterval(interval);
+            SetThreadCount(0);
+        });
+        const int wanted = parallel ? 2 : 1;
+        int paintsDuring = 0;
+        QVERIFY(EngineCall([&] {
+            QueueUserInput(target);
+            const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+            if (parallel) {
+                SetThreadCount(2);
+                const std::thread::id caller = std::this_thread::get_id();
+                std::atomic<bool> workerStarted{false};
+                ParallelPieces(2, [&](std::size_t) {
+                    if (std::this_thread::get_id() == caller) {
+                        WaitUntil([&] { return workerStarted.load(); }, pause);
+                        return;
+                    }
+                    workerStarted = true;
+                    for (int round = 1; round <= wanted; ++round) {
+                        QMetaObject::invokeMethod(
+                            &other, [&other] { other.update(); }, Qt::QueuedConnection);
+                        if (!WaitUntil([&] { return other.paints >= round; }, pause)) return;
+                    }
+                });
+            } else {
+                other.update();
+                WaitUntil([&] { return other.paints >= wanted; }, [] { KeepAlive(); });
+            }
+            paintsDuring = other.paints;
+            return true;
+        }));
+        QVERIFY(paintsDuring >= wanted);
+        // Queued during the call, taken only after it.
+        QCOMPARE(target.keys + target.clicks, 0);
+        // Back in the event loop, the input is handled.
+        QTRY_COMPARE(target.keys, 1);
+        QTRY_COMPARE(target.clicks, 1);
+    }
+
     void aPCoAKeepsTheWindowsPaintedAndLetsNoCommandStart() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
