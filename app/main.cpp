@@ -9,6 +9,7 @@
 
 #include "foundation/os_facts.h"
 #include "foundation/random.h"
+#include "gui/held_input.h"
 #include "gui/main_window.h"
 #include "gui/qt_debug_box.h"
 #include "gui/qt_text.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     const QtDebugBoxes debugBoxes(port);
     SetUrlFetcher(FetchUrlWithQt);
     // While Rscript runs the windows repaint; menu clicks wait until the plot command has returned.
-    SetExecWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    SetExecWaitHook(ServeWindowsWithoutInput);
 
     WriteMsg(WelcomeLine);
     // QApplication has taken its own options (-style, ...) out of argv; the first one left counts,

@@ -1,6 +1,5 @@
 #include "gui/qt_ui_port.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "gui/file_param_dialog.h"
+#include "gui/held_input.h"
 #include "gui/group_manager.h"
 #include "gui/main_window.h"
 #include "gui/options_dialog.h"
@@ -91,7 +91,7 @@ bool RunOpener(const QString& opener, const QString& path, std::string& reason) 
     QObject::connect(&verdict, &QTimer::timeout, &loop, &QEventLoop::quit);
     verdict.start(kOpenerVerdictMs);
     process->start();
-    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) ExecWithoutInput(loop);
     if (process->state() != QProcess::NotRunning) {
         // Showing the file: the process is freed when it ends with its viewer.
         QObject::disconnect(process, nullptr, &loop, nullptr);
@@ -158,12 +158,7 @@ void QtUiPort::FocusMainWindow() {
     if (window_.isActiveWindow()) window_.setFocus();
 }
 
-void QtUiPort::KeepWindowsAlive() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The input held back stays queued, but the glib event loop takes it only once something wakes
-    // it: without this, a key pressed during a command waited after it for the next event.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-}
+void QtUiPort::KeepWindowsAlive() { ServeWindowsWithoutInput(); }
 
 void QtUiPort::RunCommandLater(std::function<void()> command) {
     QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "gui/held_input.h"
 #include "gui/qt_text.h"
 
 namespace {
@@ -52,7 +53,7 @@ UrlFetchResult FetchUrlWithQt(const std::string& url, const UrlFetchLimits& limi
         reply->abort();
     });
     total.start(static_cast<int>(limits.total.count()));
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) ExecWithoutInput(loop);
     total.stop();
 
     if (tooLarge) return {false, {}, "The answer from " + url + " is too large"};
