@@ -49,3 +49,20 @@ bool ForEachPackedPair(std::size_t n, F&& f) {
     }
     return true;
 }
+
+// Values of a packed matrix of n rows that are not finite numbers (undefined or infinite): all of
+// them, and those off the diagonal, the ones trees and ordinations read.
+struct NonFiniteValues {
+    std::size_t All = 0;
+    std::size_t OffDiagonal = 0;
+};
+
+inline NonFiniteValues CountNonFinite(const PackedMatrix& matrix, std::size_t n) {
+    NonFiniteValues count;
+    ForEachPackedPair(n, [&](std::size_t i, std::size_t j, std::size_t k) {
+        if (k >= matrix.size() || std::isfinite(matrix[k])) return;
+        ++count.All;
+        if (i != j) ++count.OffDiagonal;
+    });
+    return count;
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "foundation/number_text.h"
+#include "foundation/packed_matrix.h"
 #include "foundation/random.h"
 #include "popgen/exports/count_exports.h"
 #include "popgen/exports/matrix_exports.h"
@@ -18,10 +20,23 @@ namespace {
 
 using Writer = std::function<bool(TPopGenDataSet&)>;
 
-// "Busy: I/O", the writer, the message when the file was written, "Idle".
-void SimpleExport(const Writer& writer, const std::string& message) {
+// What the message of a distance export adds when the matrix written holds values that are not
+// finite; nothing when it holds none. The diagonal alone does not stop a tree.
+std::string NotFiniteNote(const NonFiniteValues& count) {
+    if (count.All == 0) return {};
+    return ". " + UIntToStr(count.All) +
+           (count.All == 1 ? " value of the distance matrix is" : " values of the distance matrix are") +
+           " not finite (NaN, Inf or -Inf)" +
+           (count.OffDiagonal > 0 ? ": a tree built from it is refused."
+                                  : ", on its diagonal, which trees do not read.");
+}
+
+// "Busy: I/O", the writer, the message when the file was written, "Idle". A writer that fills
+// notFinite adds what it counted to the message.
+void SimpleExport(const Writer& writer, const std::string& message, const NonFiniteValues* notFinite = nullptr) {
     CommandRun run;
-    if (run.Transfer([&] { return writer(*DataSet); })) WriteMsg(message);
+    if (run.Transfer([&] { return writer(*DataSet); }))
+        WriteMsg(message + (notFinite ? NotFiniteNote(*notFinite) : ""));
 }
 
 // The progress line, the writer, then "done." or "failed."; busyFirst shows "Busy: I/O" before
@@ -42,9 +57,12 @@ bool TwoGroupsSelected(const AByte& selection) {
 
 void CmdExportNexus(const std::string& fileName, char presenceChar, char ambiguityChar, char absenceChar) {
     if (!NeedData()) return;
+    NonFiniteValues notFinite;
     SimpleExport(
-        [&](TPopGenDataSet& ds) { return ExportNexus(ds, fileName, presenceChar, ambiguityChar, absenceChar); },
-        "Data exported to nexus file " + fileName);
+        [&](TPopGenDataSet& ds) {
+            return ExportNexus(ds, fileName, presenceChar, ambiguityChar, absenceChar, &notFinite);
+        },
+        "Data exported to nexus file " + fileName, &notFinite);
 }
 
 void CmdExportArlequin(const std::string& fileName, char ambiguityChar) {
@@ -136,9 +154,11 @@ void CmdExportPhylipDist(const std::string& fileName) {
         return;
     }
     CommandRun run;
-    const bool written = run.Transfer([&] { return ExportPhylipDistMatrix(*DataSet, fileName); });
+    NonFiniteValues notFinite;
+    const bool written = run.Transfer([&] { return ExportPhylipDistMatrix(*DataSet, fileName, &notFinite); });
     run.Finish();  // "Idle" before the message
-    if (written) WriteMsg("Distance matrix (lower diagonale) for PHYLIP exported to " + fileName);
+    if (written)
+        WriteMsg("Distance matrix (lower diagonale) for PHYLIP exported to " + fileName + NotFiniteNote(notFinite));
 }
 
 void CmdExportHindex(const std::string& fileName, std::int32_t parent1, std::int32_t parent2, std::int32_t testGroup,

@@ -1,7 +1,6 @@
 #include "trees/dist_analysis.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "foundation/file_io.h"
@@ -71,14 +70,9 @@ bool TDistAnalysis::CheckInput(std::string_view method, const char* mismatchMess
         return false;
     }
     // The diagonal is not read, whatever it holds.
-    for (std::size_t i = 2; i <= NOTU; ++i) {
-        for (std::size_t j = 1; j < i; ++j) {
-            if (!std::isfinite(Dist[PairIndex(i, j)])) {
-                Reporting().Error(std::string(method) +
-                                  ": the distance matrix holds a value that is not a finite number");
-                return false;
-            }
-        }
+    if (CountNonFinite(Dist, NOTU).OffDiagonal > 0) {
+        Reporting().Error(std::string(method) + ": the distance matrix holds a value that is not a finite number");
+        return false;
     }
     return true;
 }

@@ -1,16 +1,16 @@
 // Distance report -> import -> report. Names and values built from the input (names with blanks
-// inside, quotes, brackets, control and non-ASCII bytes, names that read as numbers or are the
-// end-of-data mark; undefined values of either sign) are written by the report writer and imported
-// with an end-of-data character from the input, the report followed or not by an end-of-data line
-// and text behind it. The import must give the same names and values, and the imported matrix
-// written again must give the same report byte for byte. Names it cannot carry it must refuse:
-// names alike or with a NUL byte (a tree could not tell them apart), and names with a blank or a
-// tab inside, which the report's header turns into more names.
+// inside, at either end or alone, empty names, quotes, brackets, control and non-ASCII bytes, names
+// that read as numbers or are the end-of-data mark; undefined values of either sign) are written by
+// the report writer and imported with an end-of-data character from the input, the report followed
+// or not by an end-of-data line and text behind it. The writer must warn exactly when the import
+// does not give the same names back. When it does, the values must be the same, and the imported
+// matrix written again must give the same report byte for byte. Names without blanks at their ends
+// that it cannot carry it must refuse with its first objection: names alike or with a NUL byte (a
+// tree could not tell them apart), and names with a blank or a tab inside, which the report's
+// header turns into more names.
 //
-// Not built: names with a line break (no reader lets one in), empty names and names with blanks
-// or tabs at either end. The header separates names by blanks, so these read back without their
-// blanks or not at all, and the import cannot tell; they can enter only through a data file whose
-// delimiters leave blanks in names.
+// Not built: names with a line break (no reader lets one in).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,9 @@ constexpr std::string_view kSeparators = " \t";
 bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
 
 // A name of up to 12 bytes: any bytes but line breaks, or the end-of-data mark, or a number's text.
+// Now and then blanks and tabs at its ends are kept, and it may be empty; otherwise they go.
 std::string MakeName(FuzzedDataProvider& in, char eod) {
+    const bool keepEnds = in.ConsumeIntegralInRange(0, 7) == 0;
     std::string name;
     switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0: name = std::string(1, eod); break;
@@ -45,6 +47,7 @@ std::string MakeName(FuzzedDataProvider& in, char eod) {
     std::string kept;
     for (const char c : name)
         if (c != '\r' && c != '\n') kept += c;
+    if (keepEnds) return kept;
     while (!kept.empty() && IsSeparator(kept.back())) kept.pop_back();
     while (!kept.empty() && IsSeparator(kept.front())) kept.erase(0, 1);
     return kept.empty() ? std::string("x") : kept;
@@ -91,9 +94,12 @@ std::string Objection(const AString& names) {
     return {};
 }
 
-std::string ReportText(const TDSLayer& layer) {
+// Neither empty nor with a blank or a tab at either end.
+bool Plain(const std::string& name) { return !name.empty() && !IsSeparator(name.front()) && !IsSeparator(name.back()); }
+
+std::string ReportText(Reporter& reporter, const TDSLayer& layer) {
     const std::string file = fuzz::Scratch().Path("report.txt");
-    fuzz::Check(WriteDistanceReport(layer, DistReportOptions{}, file, false) == 0, "cannot write the report");
+    fuzz::Check(WriteDistanceReport(reporter, layer, DistReportOptions{}, file, false) == 0, "cannot write the report");
     std::string text;
     std::uint64_t size = 0;
     fuzz::Check(ReadFileToString(file, text, size) == 0, "cannot read the report");
@@ -115,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < layer.NInd; ++i) layer.IndNames.push_back(MakeName(in, eod));
     for (std::size_t k = 0; k < PackedSize(layer.NInd); ++k) layer.DistMatrix.push_back(MakeValue(in));
 
-    const std::string report = ReportText(layer);
+    AString warnings;
+    Reporter writing({}, [&](const std::string& m) { warnings.push_back(m); });
+    const std::string report = ReportText(writing, layer);
+    fuzz::Check(warnings.size() <= 1, "more than one warning for one report");
     std::string file = report;
     // A line break as the mark cannot be written as a line of its own.
     if (endLine && eod != '\r' && eod != '\n')
@@ -125,24 +134,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CountingDataSet d(0);
     const ReportScope scope(d.reporter);
     const bool ok = fuzz::ImportMatrix(d, name, true, true, eod);
-    const std::string objection = Objection(layer.IndNames);
-    fuzz::Stats::Count(objection.empty() ? std::string("read back") : "refused: " + objection);
-    if (!objection.empty()) {
-        fuzz::Check(!ok, "names " + fuzz::Show(layer.IndNames) + "were not refused");
-        fuzz::CheckFailedImport(d, scope);
-        fuzz::Check(d.errors.size() == 1 && d.errors[0].starts_with(objection),
-                    "names " + fuzz::Show(layer.IndNames) + "refused with " + d.Errors());
+    const TDSLayer& back = d.ds.Layers[0];
+    const bool cameBack = ok && back.IndNames == layer.IndNames;
+    fuzz::Check(warnings.empty() == cameBack,
+                "names " + fuzz::Show(layer.IndNames) +
+                    (cameBack ? "came back, yet the report warned" : "did not come back, and the report did not warn"));
+    if (std::all_of(layer.IndNames.begin(), layer.IndNames.end(), Plain)) {
+        const std::string objection = Objection(layer.IndNames);
+        fuzz::Stats::Count(objection.empty() ? std::string("read back") : "refused: " + objection);
+        if (!objection.empty()) {
+            fuzz::Check(!ok, "names " + fuzz::Show(layer.IndNames) + "were not refused");
+            fuzz::CheckFailedImport(d, scope);
+            fuzz::Check(d.errors.size() == 1 && d.errors[0].starts_with(objection),
+                        "names " + fuzz::Show(layer.IndNames) + "refused with " + d.Errors());
+            return 0;
+        }
+        fuzz::Check(cameBack, "names " + fuzz::Show(layer.IndNames) + "came back as " + fuzz::Show(back.IndNames));
+    } else {
+        // Such names never come back: the import trims them, drops them or fails.
+        fuzz::Stats::Count(ok ? "blanks at the ends or empty, other names" : "blanks at the ends or empty, refused");
+        if (ok) fuzz::CheckErrorCount(d, scope, ok, "importing the report");
+        else fuzz::CheckFailedImport(d, scope);
         return 0;
     }
     fuzz::CheckErrorCount(d, scope, ok, "importing the report");
     fuzz::CheckImportedShape(d);
-    const TDSLayer& back = d.ds.Layers[0];
-    fuzz::Check(back.IndNames == layer.IndNames,
-                "names " + fuzz::Show(layer.IndNames) + "came back as " + fuzz::Show(back.IndNames));
     for (std::size_t k = 0; k < back.DistMatrix.size(); ++k)
         fuzz::Check(std::isnan(back.DistMatrix[k]) == std::isnan(layer.DistMatrix[k]) &&
                         std::isinf(back.DistMatrix[k]) == std::isinf(layer.DistMatrix[k]),
                     "a value that is not finite changed");
-    fuzz::Check(ReportText(back) == report, "the report of the imported matrix differs from the one imported");
+    fuzz::Check(ReportText(writing, back) == report, "the report of the imported matrix differs from the one imported");
+    fuzz::Check(warnings.empty(), "the report of names that came back warned");
     return 0;
 }

@@ -286,7 +286,7 @@ TEST_F(DistImportTest, WrittenReportImportsWithTheSameNamesAndValues) {
     for (std::size_t k = 0; k < PackedSize(layer.NInd); ++k)
         layer.DistMatrix.push_back(static_cast<Extended>(k % 7) * 0.125L);
     const std::string file = dir.Path("report.txt");
-    ASSERT_EQ(WriteDistanceReport(layer, DistReportOptions{}, file, false), 0);
+    ASSERT_EQ(WriteDistanceReport(reporter, layer, DistReportOptions{}, file, false), 0);
     ASSERT_TRUE(Import(file)) << LastError();
     const TDSLayer& back = ds.Layers[0];
     EXPECT_EQ(back.Name, "Distances d=1-s (Standard Jaccard coefficients)");
@@ -348,7 +348,7 @@ TEST_F(DistImportTest, ValuesThatAreNotFiniteGoOutAndComeBack) {
     // A Nei-Li distance of a Dice value 1/16 (r = 1) is infinite.
     layer.DistMatrix = {nan, -nan, 0.0L, 0.25L, nan, -1.0L, inf, -inf, 2.0L, 0.0L};
     const std::string file = dir.Path("report.txt");
-    ASSERT_EQ(WriteDistanceReport(layer, DistReportOptions{}, file, false), 0);
+    ASSERT_EQ(WriteDistanceReport(reporter, layer, DistReportOptions{}, file, false), 0);
     Ttf written;
     written.LoadLines(file);
     ASSERT_EQ(written.Count(), 8u);
@@ -366,7 +366,7 @@ TEST_F(DistImportTest, ValuesThatAreNotFiniteGoOutAndComeBack) {
     EXPECT_EQ(back[6], inf);
     EXPECT_EQ(back[7], -inf);
     const std::string again = dir.Path("again.txt");
-    ASSERT_EQ(WriteDistanceReport(ds.Layers[0], DistReportOptions{}, again, false), 0);
+    ASSERT_EQ(WriteDistanceReport(reporter, ds.Layers[0], DistReportOptions{}, again, false), 0);
     EXPECT_EQ(TempDir::Read(again), TempDir::Read(file));
 }
 
@@ -380,7 +380,7 @@ TEST_F(DistImportTest, ReportImportsWithAnyEndOfDataCharacter) {
     const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     layer.DistMatrix = {0.0L, 0.5L, 0.0L, -1.25L, 10.125L, 0.0L, nan, 1e-3L, 2.0L, 0.0L};
     const std::string report = dir.Path("report.txt");
-    ASSERT_EQ(WriteDistanceReport(layer, DistReportOptions{}, report, false), 0);
+    ASSERT_EQ(WriteDistanceReport(reporter, layer, DistReportOptions{}, report, false), 0);
     const std::string text = TempDir::Read(report);
     for (const char eod : {'*', '.', '0', '1', '5', '-', 'e', 'E', 'N', ' ', '\t'}) {
         for (const std::string& end :

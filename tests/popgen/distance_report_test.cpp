@@ -10,7 +10,9 @@
 
 #include "band_fixture.h"
 #include "foundation/number_text.h"
+#include "foundation/packed_matrix.h"
 #include "foundation/random.h"
+#include "foundation/strings.h"
 #include "popgen/distance/coefficients.h"
 #include "popgen/distance/distance_matrix.h"
 #include "support/temp_dir.h"
@@ -139,7 +141,8 @@ TEST(NoDrawLine, CountsEveryPairAndListsTheFirstFive) {
     TempDir dir;
     const DistReportOptions options{CodeOf<Treatment>(3), CodeOf<Coefficient>(0), CodeOf<Transformation>(0), 10, true,
                                     true};
-    ASSERT_EQ(WriteDistanceReport(layer, options, dir.Path("r.txt"), false), 0);
+    Reporter reporter;
+    ASSERT_EQ(WriteDistanceReport(reporter, layer, options, dir.Path("r.txt"), false), 0);
     const auto lines = SplitCRLF(Slurp(dir.Path("r.txt")));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(),
@@ -235,6 +238,73 @@ TEST_F(Reports, FailedSaveIsReturned) {
     EXPECT_NE(OutputDistances2File(b.ds, CodeOf<Treatment>(0), CodeOf<Coefficient>(0), CodeOf<Transformation>(0),
                                    {.Similarities = true, .Distances = true}),
               0);
+}
+
+constexpr const char* kNotReadBack =
+    "These names will not read back from the distance report, where names are separated by blanks and must differ:";
+
+// The import splits the header at blanks, tabs and line breaks, and refuses a name twice or with a
+// NUL byte: a report whose names it cannot give back names them in one warning once it is written,
+// the distance report and the single block of the PhiST and population reports alike. The report
+// stays as it was.
+TEST(ReportNames, NamesTheImportCannotGiveBackAreNamedInOneWarning) {
+    const struct {
+        const char* what;
+        AString names;
+        std::string listed;  // behind the warning's first line; none when empty
+    } cases[] = {
+        {"ordinary names", {"alpha", "b*", "{c};=", "Z\xC3\xBCrich"}, ""},
+        {"a blank inside", {"North pop", "b", "c", "d"}, "\r\n\"North pop\""},
+        {"a tab inside", {"a", "b\tc", "d", "e"}, "\r\n\"b#9c\""},
+        {"blanks and tabs at the ends", {" a", "b\t", "c", "d "}, "\r\n\" a\"\r\n\"b#9\"\r\n\"d \""},
+        {"an empty name", {"a", "", "c", "d"}, "\r\n\"\""},
+        {"a name twice", {"a", "b", "a", "a"}, "\r\n\"a\""},
+        {"a NUL byte", {"a", std::string("b\0", 2), "c", "d"}, "\r\n\"b#0\""},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDSLayer layer;
+        layer.IndNames = c.names;
+        layer.NInd = c.names.size();
+        layer.DistMatrix.assign(PackedSize(layer.NInd), 0.5L);
+        std::vector<std::string> warnings;
+        Reporter reporter({}, [&](const std::string& m) { warnings.push_back(m); });
+        const std::vector<std::string> expected =
+            c.listed.empty() ? std::vector<std::string>{} : std::vector<std::string>{kNotReadBack + c.listed};
+        ASSERT_EQ(WriteDistanceReport(reporter, layer, DistReportOptions{}, dir.Path("r.txt"), false), 0);
+        EXPECT_EQ(warnings, expected);
+        EXPECT_EQ(SplitCRLF(Slurp(dir.Path("r.txt")))[2].substr(0, 13), PadRight(c.names[0], ' ', 12) + " ");
+        warnings.clear();
+        ASSERT_EQ(WriteDistanceBlock(reporter, layer, "PhiST", dir.Path("b.txt"), false), 0);
+        EXPECT_EQ(warnings, expected);
+    }
+}
+
+// One warning for the blocks of an Average run; a long list ends in a count of the rest; a report
+// that could not be written warns of nothing.
+TEST_F(Reports, OneWarningPerReportWithABoundedList) {
+    std::vector<std::string> warnings;
+    b.reporter.SetWarningHandler([&](const std::string& m) { warnings.push_back(m); });
+    b.SetRows(std::vector<std::string>(25, "1011"));
+    TDSLayer& layer = b.ds.GetCurrLayer();
+    for (std::size_t i = 0; i < layer.NInd; ++i) layer.IndNames[i] = "I " + std::to_string(i + 1);
+    ASSERT_TRUE(CalcDistances(b.ds, RunOptions(3, 0, 0, 6.0L, 10), ProgramRandom()));
+    ASSERT_EQ(OutputDistances2File(b.ds, CodeOf<Treatment>(3), CodeOf<Coefficient>(0), CodeOf<Transformation>(0),
+                                   {.Similarities = true, .Distances = true}),
+              0);
+    std::string expected = kNotReadBack;
+    for (int i = 1; i <= 20; ++i) expected += "\r\n\"I " + std::to_string(i) + "\"";
+    expected += "\r\n... and 5 more";
+    EXPECT_EQ(warnings, std::vector<std::string>{expected});
+    EXPECT_EQ(SplitCRLF(Slurp(b.ds.OutputFileName)).size(), 4 * (25 + 4u));
+
+    warnings.clear();
+    b.ds.OutputFileName = dir.Path("no such folder/analysis.txt");
+    EXPECT_NE(OutputDistances2File(b.ds, CodeOf<Treatment>(3), CodeOf<Coefficient>(0), CodeOf<Transformation>(0),
+                                   {.Distances = true}),
+              0);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(MatrixBlocks, WriteIntoABufferAndAdvanceTheIndex) {

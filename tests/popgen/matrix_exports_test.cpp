@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "export_fixture.h"
+#include "foundation/text_file.h"
+#include "popgen/distance/distance_matrix.h"
 #include "popgen/exports/export_support.h"
 #include "popgen/exports/nexus_export.h"
 #include "popgen/exports/popgen_exports.h"
@@ -117,6 +122,69 @@ TEST(MatrixExports, PhylipWritesASquareMatrixWithTenCharacterNames) {
               "\"a long name 2\" -> \"a_long_nam\"");
     EXPECT_EQ(f.warnings[1],
               "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"a_long_nam\"");
+}
+
+// Distances that are not finite go out as the distance report writes them, right-aligned in the
+// value's width of 11; the library's "-nan", "inf" and "-inf" read back nowhere. Each writer counts
+// them once the file is written: the square PHYLIP matrix a pair once, as the matrix holds it.
+TEST(MatrixExports, DistanceExportsSpellValuesThatAreNotFiniteAsTheReport) {
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    // (2, 1) is the undefined value of a run, whose sign bit is set; (3, 3) is on the diagonal.
+    const PackedMatrix matrix = {0.0L, DistNaN(), 0.0L, inf, -inf, nan};
+    struct Case {
+        const char* what;
+        std::function<bool(TPopGenDataSet&, const std::string&, NonFiniteValues*)> writer;
+        std::vector<std::string> rows;  // the matrix as written
+        std::size_t first;              // the line of its first row
+    };
+    const std::vector<Case> cases = {
+        {"PHYLIP",
+         [](TPopGenDataSet& ds, const std::string& n, NonFiniteValues* c) { return ExportPhylipDistMatrix(ds, n, c); },
+         {"I1         0.0000000000         NaN         Inf", "I2                 NaN 0.0000000000        -Inf",
+          "I3                 Inf        -Inf         NaN"},
+         1},
+        {"NEXUS",
+         [](TPopGenDataSet& ds, const std::string& n, NonFiniteValues* c) {
+             return ExportNexus(ds, n, '1', '?', '0', c);
+         },
+         {"0.0000000000 ", "        NaN 0.0000000000 ", "        Inf        -Inf         NaN "},
+         24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture f;
+        SmallData(f);
+        f.ds.Layers[1].DistMatrix = matrix;
+        f.answers = {kAnswerYes, kAnswerYes, kAnswerYes};  // NEXUS: with the DISTANCES block
+        NonFiniteValues count;
+        ASSERT_TRUE(c.writer(f.ds, f.Path("d.txt"), &count));
+        Ttf written;
+        written.LoadLines(f.Path("d.txt"));
+        ASSERT_GE(written.Count(), c.first + c.rows.size());
+        const AString rows(written.Lines.begin() + static_cast<std::ptrdiff_t>(c.first),
+                           written.Lines.begin() + static_cast<std::ptrdiff_t>(c.first + c.rows.size()));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(count.All, 4u);
+        EXPECT_EQ(count.OffDiagonal, 3u);
+    }
+}
+
+// Only a DISTANCES block that was written counts; the finite values of a matrix count nothing.
+TEST(MatrixExports, NothingIsCountedWhenNoValueThatIsNotFiniteIsWritten) {
+    ExportFixture f;
+    SmallData(f);
+    f.ds.Layers[1].DistMatrix = {0.0L, std::numeric_limits<Extended>::quiet_NaN(), 0.0L, 0.5L, 0.25L, 0.0L};
+    f.answers = {kAnswerYes, kAnswerYes, kAnswerNo};
+    NonFiniteValues count{7, 7};
+    ASSERT_TRUE(ExportNexus(f.ds, f.Path("x.nex"), '1', '?', '0', &count));
+    EXPECT_EQ(count.All, 0u);
+    EXPECT_EQ(f.Read("x.nex").find("DISTANCES"), std::string::npos);
+    f.ds.Layers[1].DistMatrix[1] = 0.5L;
+    count = {7, 7};
+    ASSERT_TRUE(ExportPhylipDistMatrix(f.ds, f.Path("d.txt"), &count));
+    EXPECT_EQ(count.All, 0u);
+    EXPECT_EQ(count.OffDiagonal, 0u);
 }
 
 TEST(MatrixExports, PhylipAndOtuListRefuseWhatTheyCannotWrite) {

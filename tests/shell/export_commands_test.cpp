@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "command_fixture.h"
+#include "foundation/packed_matrix.h"
 #include "shell/message_area.h"
 #include "shell/reporting.h"
+#include "shell/tree_commands.h"
 
 namespace {
 
@@ -129,6 +132,60 @@ TEST_F(ExportCommands, PhylipExportsTheMatrixOfTheCurrentLayer) {
     const auto& changes = ui.panelChanges;
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back().text, "Idle");
+}
+
+// A distance export says how many values of the matrix it wrote are not finite, and whether that
+// stops a tree, which the tree command bears out; its message is the plain one when all are finite
+// or the NEXUS file has no DISTANCES block.
+TEST_F(ExportCommands, DistanceExportsCountTheValuesThatAreNotFinite) {
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    struct Case {
+        const char* what;
+        PackedMatrix matrix;
+        int nexusDistances;  // the answer to the NEXUS question; 0 for the PHYLIP export
+        std::string note;    // behind the plain message
+        bool treeRefused;
+    };
+    const std::vector<Case> cases = {
+        {"PHYLIP, off the diagonal",
+         {0.0L, nan, 0.0L, 0.5L, 0.25L, 0.0L},
+         0,
+         ". 1 value of the distance matrix is not finite (NaN, Inf or -Inf): a tree built from it is refused.",
+         true},
+        {"PHYLIP, on the diagonal",
+         {nan, 0.5L, -nan, 0.5L, 0.25L, 0.0L},
+         0,
+         ". 2 values of the distance matrix are not finite (NaN, Inf or -Inf), on its diagonal, which trees do not "
+         "read.",
+         false},
+        {"PHYLIP, all finite", {0.0L, 0.5L, 0.0L, 0.5L, 0.25L, 0.0L}, 0, "", false},
+        {"NEXUS with distances",
+         {0.0L, inf, 0.0L, -inf, 0.25L, 0.0L},
+         kAnswerYes,
+         ". 2 values of the distance matrix are not finite (NaN, Inf or -Inf): a tree built from it is refused.",
+         true},
+        {"NEXUS without distances", {0.0L, inf, 0.0L, -inf, 0.25L, 0.0L}, kAnswerNo, "", true},
+    };
+    ui.AllowBoxes("Error");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetData({"10", "01", "11"});
+        DataSet->GetCurrLayer().DistMatrix = c.matrix;
+        const std::string name = dir.Path("d.txt");
+        if (c.nexusDistances != 0) {
+            ui.ExpectBox(kAnswerYes, "Data export");
+            ui.ExpectBox(kAnswerYes, "DataType");
+            ui.ExpectBox(c.nexusDistances, "Nexus Data Export");
+            CmdExportNexus(name, '1', '?', '0');
+            EXPECT_EQ(LastLine(), "Data exported to nexus file " + name + c.note);
+        } else {
+            CmdExportPhylipDist(name);
+            EXPECT_EQ(LastLine(), "Distance matrix (lower diagonale) for PHYLIP exported to " + name + c.note);
+        }
+        CmdBuildUPGMA();
+        EXPECT_EQ(LastLine(), c.treeRefused ? "Building UPGMA tree...failed." : "Building UPGMA tree...done.");
+    }
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ bool PwPhiST(TPopGenDataSet& ds, Treatment mode, Coefficient coefficient, bool r
 
 int OutputPwPhiST2File(const TPopGenDataSet& ds, Treatment mode, Coefficient coefficient, Transformation transform,
                        const std::string& fileName, bool append) {
-    return WriteDistanceBlock(ds.GetCurrLayer(),
+    return WriteDistanceBlock(ds.Reporting(), ds.GetCurrLayer(),
                               "Pairwise PhiST values (Coefficient: " + SimMethodToStr(false, mode, coefficient) + " " +
                                   CoeffToStr(coefficient) + ". Distance Transformation: " + DistXFToStr(transform) +
                                   ")",

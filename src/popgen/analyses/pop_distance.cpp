@@ -172,7 +172,7 @@ std::string PopMethodText(FreqMethod method) {
 int OutputPopDist2File(const TPopGenDataSet& ds, PopDistance kind, FreqMethod method, const std::string& fileName,
                        bool append) {
     const std::string kindText = kind == PopDistance::Chord ? "chord distance" : "unknown";
-    return WriteDistanceBlock(ds.GetCurrLayer(),
+    return WriteDistanceBlock(ds.Reporting(), ds.GetCurrLayer(),
                               "Population-population distances: " + kindText +
                                   " from allele frequency estimates based on the " + PopMethodText(method) + " method.",
                               fileName, append);

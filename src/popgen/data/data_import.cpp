@@ -1,8 +1,12 @@
 #include "popgen/data/data_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/char_set.h"
@@ -178,6 +182,24 @@ bool LoadDataFromText(TPopGenDataSet& ds, const std::string& text, const FilePar
     if (ds.ErrorCount() != 0) return FailCleared(ds);
     if (ok) cleared.Dismiss();
     return ok;
+}
+
+AString DistLabelsNotReadBack(const AString& names) {
+    std::unordered_map<std::string_view, std::size_t> copies;
+    copies.reserve(names.size());
+    for (const std::string& name : names) ++copies[name];
+    const auto separated = [](std::string_view name) {
+        return std::any_of(name.begin(), name.end(), [](char c) { return kDistSeparators.Contains(c); });
+    };
+    std::unordered_set<std::string_view> listed;
+    AString lost;
+    for (const std::string& name : names) {
+        // What the labels line drops or splits at, and what CheckDistLabels refuses.
+        const bool carried =
+            !name.empty() && copies[name] == 1 && !separated(name) && !FindNameFault(name, 0, FileParamRecord{});
+        if (!carried && listed.insert(name).second) lost.push_back(name);
+    }
+    return lost;
 }
 
 bool ImportDistMatrix(TPopGenDataSet& ds, const std::string& name, const DistMatrixLayout& layout, char eodChar) {

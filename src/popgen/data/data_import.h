@@ -47,6 +47,12 @@ struct DistMatrixLayout {
 // layer gets DistMatrix, NInd, IndNames and Name (the title); it has no band matrix.
 bool ImportDistMatrix(TPopGenDataSet& ds, const std::string& name, const DistMatrixLayout& layout, char eodChar);
 
+// The names that the labels line of a distance-matrix file (names separated by blanks, as the
+// distance reports write them) cannot give back as they stand: an empty name, a name holding a
+// blank, a tab, a line break or a NUL byte, and a name that another one repeats; each once, in the
+// order of names. The import drops, splits or refuses them.
+AString DistLabelsNotReadBack(const AString& names);
+
 // Reads every matrix of a file of matrices, each ended by an end-of-data line after its title and
 // labels, into the base layer's MatrixList (the first also becomes its DistMatrix). The series
 // ends at the end of the file or at the first block that fails; the matrices read before stay.

@@ -71,13 +71,17 @@ std::optional<NameFault> FindNameFault(std::string_view name, std::uint8_t place
     return std::nullopt;
 }
 
-std::string NameFaultText(NameKind kind, std::string_view name, std::size_t index, const NameFault& fault) {
-    const std::string what = std::string(KindWord(kind)) + " name ";
-    if (fault.Empty) return what + UIntToStr(index + 1) + " is empty";
+std::string ShownName(std::string_view name) {
     // Control characters would not show in a message box (a NUL byte would even end the text there).
     std::string shown;
     for (const char c : AbbrevLeft(name, kShownNameMax, "", "...")) shown += ShownChar(c);
-    return what + "\"" + shown + "\" holds " + QuotedChar(fault.Char) + " (" + std::string(fault.Role) + ")";
+    return shown;
+}
+
+std::string NameFaultText(NameKind kind, std::string_view name, std::size_t index, const NameFault& fault) {
+    const std::string what = std::string(KindWord(kind)) + " name ";
+    if (fault.Empty) return what + UIntToStr(index + 1) + " is empty";
+    return what + "\"" + ShownName(name) + "\" holds " + QuotedChar(fault.Char) + " (" + std::string(fault.Role) + ")";
 }
 
 namespace {

@@ -54,6 +54,10 @@ std::optional<NameFault> FindNameFault(std::string_view name, std::uint8_t place
 // empty" (index counted from 0, shown from 1). Long names are cut to their first 100 characters.
 std::string NameFaultText(NameKind kind, std::string_view name, std::size_t index, const NameFault& fault);
 
+// A name as a message can show it: its first 100 characters ("..." after a longer one), each as
+// ShownChar writes it.
+std::string ShownName(std::string_view name);
+
 // A character as a message can show it: itself when printable, else "#" and its code.
 std::string ShownChar(char c);
 // The same in single quotes when printable: "'*'", "#9".

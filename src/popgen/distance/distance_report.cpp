@@ -5,6 +5,8 @@
 
 #include "foundation/memory_guard.h"
 #include "foundation/number_text.h"
+#include "popgen/data/data_import.h"
+#include "popgen/data/name_rules.h"
 #include "popgen/distance/distance_matrix.h"
 
 std::size_t MaxIndNameLength(const TDSLayer& layer) {
@@ -36,7 +38,33 @@ void MatrixToText(const TDSLayer& layer, Ttf& buffer, std::size_t& index, const 
     index += n + 4;
 }
 
-int WriteDistanceBlock(const TDSLayer& layer, const std::string& title, const std::string& fileName, bool append) {
+namespace {
+
+// One warning naming what the import of the report will not give back, the first 20 names of it;
+// none when every name comes back.
+void WarnNamesNotReadBack(Reporter& reporter, const AString& names) {
+    const AString lost = DistLabelsNotReadBack(names);
+    if (lost.empty()) return;
+    std::string text =
+        "These names will not read back from the distance report, where names are separated by blanks and must "
+        "differ:";
+    constexpr std::size_t kListed = 20;  // a box that fits on the screen
+    for (std::size_t k = 0; k < lost.size() && k < kListed; ++k) text += "\r\n\"" + ShownName(lost[k]) + "\"";
+    if (lost.size() > kListed) text += "\r\n... and " + UIntToStr(lost.size() - kListed) + " more";
+    reporter.Warning(text);
+}
+
+// The save's result, and the warning on the names once the report is written.
+int Saved(Reporter& reporter, const TDSLayer& layer, const Ttf& report, const std::string& fileName, bool append) {
+    const int result = report.SaveToFile(fileName, append);
+    if (result == 0) WarnNamesNotReadBack(reporter, layer.IndNames);
+    return result;
+}
+
+}  // namespace
+
+int WriteDistanceBlock(Reporter& reporter, const TDSLayer& layer, const std::string& title, const std::string& fileName,
+                       bool append) {
     int result = 0;
     if (!CompletesInMemory([&] {
             Ttf report;
@@ -44,7 +72,7 @@ int WriteDistanceBlock(const TDSLayer& layer, const std::string& title, const st
             const std::size_t width = std::max<std::size_t>(MaxIndNameLength(layer), 12);
             std::size_t index = 0;
             MatrixToText(layer, report, index, layer.DistMatrix, title, width);
-            result = report.SaveToFile(fileName, append);
+            result = Saved(reporter, layer, report, fileName, append);
         }))
         return ENOMEM;
     return result;
@@ -62,7 +90,8 @@ std::string NoDrawLine(const NoDrawPairs& d) {
     return line;
 }
 
-int WriteReport(const TDSLayer& layer, const DistReportOptions& o, const std::string& fileName, bool append) {
+int WriteReport(Reporter& reporter, const TDSLayer& layer, const DistReportOptions& o, const std::string& fileName,
+                bool append) {
     if (!o.Similarities && !o.Distances) return 0;
     const bool average = o.Mode == Treatment::Average;
     const std::string suffix = average ? " (" + UIntToStr(o.Draws) + " random draws)" : std::string();
@@ -89,22 +118,22 @@ int WriteReport(const TDSLayer& layer, const DistReportOptions& o, const std::st
                          " coefficients)" + suffix,
                      width);
     if (average && layer.NoDraws.Count > 0) report.Add(NoDrawLine(layer.NoDraws));
-    return report.SaveToFile(fileName, append);
+    return Saved(reporter, layer, report, fileName, append);
 }
 
 }  // namespace
 
-int WriteDistanceReport(const TDSLayer& layer, const DistReportOptions& options, const std::string& fileName,
-                        bool append) {
+int WriteDistanceReport(Reporter& reporter, const TDSLayer& layer, const DistReportOptions& options,
+                        const std::string& fileName, bool append) {
     // The report is built in memory: for a large matrix its text can outgrow the matrix itself,
     // and a report that does not fit is a failed write.
     int result = 0;
-    if (CompletesInMemory([&] { result = WriteReport(layer, options, fileName, append); })) return result;
+    if (CompletesInMemory([&] { result = WriteReport(reporter, layer, options, fileName, append); })) return result;
     return ENOMEM;
 }
 
 int OutputDistances2File(const TPopGenDataSet& ds, Treatment mode, Coefficient coefficient, Transformation transform,
                          const DistFileOutput& output) {
     const DistReportOptions options{mode, coefficient, transform, ds.AvgDraws, output.Similarities, output.Distances};
-    return WriteDistanceReport(ds.GetCurrLayer(), options, ds.OutputFileName, output.Append);
+    return WriteDistanceReport(ds.Reporting(), ds.GetCurrLayer(), options, ds.OutputFileName, output.Append);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/packed_matrix.h"
+#include "foundation/reporter.h"
 #include "foundation/text_file.h"
 #include "popgen/data/codes.h"
 #include "popgen/data/dataset.h"
@@ -26,7 +27,10 @@ void MatrixToText(const TDSLayer& layer, Ttf& buffer, std::size_t& index, const 
 
 // Writes the layer's distance matrix as a single block under title to the file, appending or
 // rewriting it. Returns the result of the save, or ENOMEM when the report does not fit in memory.
-int WriteDistanceBlock(const TDSLayer& layer, const std::string& title, const std::string& fileName, bool append);
+// Once it is written, names that its import will not give back (DistLabelsNotReadBack) are named in
+// one warning.
+int WriteDistanceBlock(Reporter& reporter, const TDSLayer& layer, const std::string& title, const std::string& fileName,
+                       bool append);
 
 // What a distance report holds: the raw coefficients (Similarities), for an Average run their
 // variance and SD (the titles name the draws), and the distances (Distances).
@@ -41,9 +45,10 @@ struct DistReportOptions {
 
 // Writes the report of the layer's matrices to the file, appending or rewriting it; nothing happens
 // when neither matrix is asked for. Returns the result of the save: 0, -1 for a short write, or the
-// system error code (ENOMEM when the report does not fit in memory).
-int WriteDistanceReport(const TDSLayer& layer, const DistReportOptions& options, const std::string& fileName,
-                        bool append);
+// system error code (ENOMEM when the report does not fit in memory). Once it is written, names that
+// its import will not give back (DistLabelsNotReadBack) are named in one warning.
+int WriteDistanceReport(Reporter& reporter, const TDSLayer& layer, const DistReportOptions& options,
+                        const std::string& fileName, bool append);
 
 // Which matrices OutputDistances2File reports, and whether it appends to the file or rewrites it.
 struct DistFileOutput {

@@ -89,7 +89,7 @@ bool ExportRTable(TPopGenDataSet& ds, const std::string& fileName) {
     return SaveExportFile(ds, tf, fileName);
 }
 
-bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName) {
+bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName, NonFiniteValues* notFinite) {
     const TDSLayer& layer = ds.GetCurrLayer();
     const std::size_t n = layer.IndNames.empty() ? layer.NInd : layer.IndNames.size();
     if (layer.DistMatrix.empty() || layer.DistMatrix.size() != PackedSize(n)) {
@@ -109,7 +109,7 @@ bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName) {
         std::string row = fit.Fit(layer.IndNames[i - 1]);
         if (!seen.insert(row).second) clashes.push_back(row);
         row.resize(kPhylipNameLength, ' ');
-        for (std::size_t j = 1; j <= n; ++j) row += " " + ExtToStrF(layer.DistMatrix[PairIndex(i, j)], 11, 10);
+        for (std::size_t j = 1; j <= n; ++j) row += " " + MatrixValueToStr(layer.DistMatrix[PairIndex(i, j)], 11, 10);
         tf.Add(std::move(row));
     }
     fit.Report(ds);
@@ -119,7 +119,9 @@ bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName) {
         for (const std::string& name : clashes) text += "\r\n\"" + name + "\"";
         ds.ReportWarning(text);
     }
-    return SaveExportFile(ds, tf, fileName);
+    if (!SaveExportFile(ds, tf, fileName)) return false;
+    if (notFinite) *notFinite = CountNonFinite(layer.DistMatrix, n);
+    return true;
 }
 
 bool ExportOTUList(TPopGenDataSet& ds, const std::string& fileName) {

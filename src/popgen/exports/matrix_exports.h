@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/packed_matrix.h"
 #include "popgen/data/dataset.h"
 
 // Data file fileName, then the label files with "_indivlabels" and "_rowlabels" in their names
@@ -18,7 +19,9 @@ bool ExportRTable(TPopGenDataSet& ds, const std::string& fileName);
 // the name in PHYLIP's 10-character field and the n values, a layout that PHYLIP's distance
 // programs and other PHYLIP readers take. Names are cut to 10 characters (blanks become '_');
 // names that coincide after the cut are reported in a warning, since the readers would mix them up.
-bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName);
+// Values that are not finite are written NaN, Inf or -Inf, as the distance report writes them; once
+// the file is written, notFinite (when given) counts them.
+bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName, NonFiniteValues* notFinite = nullptr);
 // One individual name per line.
 bool ExportOTUList(TPopGenDataSet& ds, const std::string& fileName);
 

@@ -25,7 +25,8 @@ void AddTaxaBlock(Ttf& tf, const AString& names) {
 
 bool IsNexusNameChar(char c) { return IsTokenChar(c) && kNexusPunctuation.find(c) == std::string_view::npos; }
 
-bool ExportNexus(TPopGenDataSet& ds, const std::string& fileName, char presence, char missing, char absence) {
+bool ExportNexus(TPopGenDataSet& ds, const std::string& fileName, char presence, char missing, char absence,
+                 NonFiniteValues* notFinite) {
     const TDSLayer& layer = ds.GetCurrLayer();
     if (layer.IndNames.empty()) {
         ds.ReportError("No individual names. Could not export to .nex");
@@ -71,16 +72,19 @@ bool ExportNexus(TPopGenDataSet& ds, const std::string& fileName, char presence,
     tf.Add("END;");
     tf.Add("");
 
-    if (!layer.DistMatrix.empty() && layer.DistMatrix.size() == PackedSize(n) &&
+    const bool distances =
+        !layer.DistMatrix.empty() && layer.DistMatrix.size() == PackedSize(n) &&
         UserAgreed(ds.Ask("You have an active (dis)similarity matrix.\r\nDo you wish to export the distance matrix?",
-                          "Nexus Data Export", kQuestionYesNo))) {
+                          "Nexus Data Export", kQuestionYesNo));
+    if (distances) {
         tf.Add("BEGIN DISTANCES;");
         tf.Add("DIMENSIONS NTAX=" + UIntToStr(n) + ";");
         tf.Add("FORMAT TRIANGLE=LOWER DIAGONAL NOLABELS;");
         tf.Add("MATRIX");
         for (std::size_t i = 1; i <= n; ++i) {
             std::string row;
-            for (std::size_t j = 1; j <= i; ++j) row += ExtToStrF(layer.DistMatrix[PairIndex(i, j)], 11, 10) + " ";
+            for (std::size_t j = 1; j <= i; ++j)
+                row += MatrixValueToStr(layer.DistMatrix[PairIndex(i, j)], 11, 10) + " ";
             tf.Add(std::move(row));
         }
         tf.Add(";");
@@ -88,7 +92,9 @@ bool ExportNexus(TPopGenDataSet& ds, const std::string& fileName, char presence,
         tf.Add("");
     }
     fit.Report(ds);
-    return SaveExportFile(ds, tf, fileName);
+    if (!SaveExportFile(ds, tf, fileName)) return false;
+    if (notFinite) *notFinite = distances ? CountNonFinite(layer.DistMatrix, n) : NonFiniteValues{};
+    return true;
 }
 
 bool ExportHickory(TPopGenDataSet& ds, const std::string& fileName, char missing) {
