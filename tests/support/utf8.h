@@ -1,0 +1,25 @@
+// UTF-8 for the tests of names: a sample of another script, and whether a text is UTF-8
+// throughout.
+#pragma once
+
+#include <string_view>
+
+#include "foundation/strings.h"
+
+// Ten characters of Chinese script, three bytes each.
+inline constexpr char kTenChineseCharacters[] =
+    "\xe5\x8c\x97\xe4\xba\xac\xe4\xb8\x8a\xe6\xb5\xb7\xe5\xb9\xbf\xe5\xb7\x9e\xe6\xb7\xb1\xe5\x9c\xb3\xe5\xa4\xa9\xe6"
+    "\xb4\xa5";
+
+inline bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8CharLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
