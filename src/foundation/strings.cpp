@@ -447,3 +447,53 @@ std::size_t StrToCharBuf(std::string_view text, char* buffer, std::size_t capaci
     buffer[n] = '\0';
     return n;
 }
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = at(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;   // shorter forms
+        if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;   // shorter forms
+        if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (at(i + 1) < low || at(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return length;
+}
+
+namespace {
+
+// The bytes of the longest run of whole characters from the start that has at most `characters`
+// characters and at most `bytes` bytes.
+std::size_t WholeCharacters(std::string_view text, std::size_t characters, std::size_t bytes) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; count < characters && end < text.size(); ++count) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8CharLength(text, end));
+        if (length > bytes - end) break;
+        end += length;
+    }
+    return end;
+}
+
+}  // namespace
+
+std::string CutToCharacters(std::string_view text, std::size_t characters) {
+    return std::string(text.substr(0, WholeCharacters(text, characters, text.size())));
+}
+
+std::string CutToBytes(std::string_view text, std::size_t bytes) {
+    return std::string(text.substr(0, WholeCharacters(text, bytes, std::min(bytes, text.size()))));
+}

@@ -147,3 +147,16 @@ std::string JoinStrings(const AString& items, std::string_view separator);
 // Copies as much of text as fits into buffer of capacity bytes, zero-terminated; returns the number
 // of characters copied. Capacity 0 writes nothing.
 std::size_t StrToCharBuf(std::string_view text, char* buffer, std::size_t capacity);
+
+// ---- Names cut to a fixed length ----
+
+// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: shortest form, no surrogates,
+// nothing above U+10FFFF, complete within the text), or 0 when the byte there starts none.
+std::size_t Utf8CharLength(std::string_view text, std::size_t i);
+
+// Names are cut at whole characters, so that a cut never splits one: a well-formed UTF-8 sequence is
+// one character, and every other byte is one by itself. ASCII is cut byte for byte.
+// The first `characters` characters of text.
+std::string CutToCharacters(std::string_view text, std::size_t characters);
+// The whole characters of text that fit in `bytes` bytes, for fields counted in bytes.
+std::string CutToBytes(std::string_view text, std::size_t bytes);

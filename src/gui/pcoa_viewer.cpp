@@ -31,6 +31,7 @@
 #include "foundation/file_io.h"
 #include "foundation/number_text.h"
 #include "foundation/strict_number.h"
+#include "foundation/strings.h"
 #include "gui/colour_dialog.h"
 #include "gui/file_dialogs.h"
 #include "gui/qt_canvas.h"
@@ -422,7 +423,7 @@ void TTeskPlot::LoadPCoA(const AString& names, const TFilterArray& groups, const
     for (std::size_t i = 0; i < n; ++i) {
         t3dsymbol& p = (*points_)[i];
         p.ShowLabel = true;
-        p.Label = names[i].substr(0, kMaxLabelLength);
+        p.Label = CutToCharacters(names[i], kMaxLabelLength);
         p.Shape = PlotDefaultShape;
         p.Size = PlotSymbolSize;
         p.X = ToSingle(coords[i][0]);
@@ -785,7 +786,7 @@ void TTeskPlot::EditLabel() {
     if (p == nullptr) return;
     std::string label = p->Label;
     if (!QueryString(kCaption, "Modify the point's label below", "", "", label)) return;
-    p->Label = label.substr(0, kMaxLabelLength);
+    p->Label = CutToCharacters(label, kMaxLabelLength);
     NewPlot();
 }
 

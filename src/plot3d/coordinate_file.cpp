@@ -93,7 +93,7 @@ bool QuotesOnly(std::string_view field) {
 
 std::string LabelOfField(const std::string& field) {
     const std::size_t drop = QuotesOnly(field) ? kEmptyLabelField.size() : 0;
-    return field.substr(0, std::min(field.size() - drop, kMaxLabelLength));
+    return CutToCharacters(std::string_view(field).substr(0, field.size() - drop), kMaxLabelLength);
 }
 
 t3dsymbol ParsePointLine(const std::string& line, ImportErrors& errors) {

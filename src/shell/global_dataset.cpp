@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "foundation/strings.h"
 #include "shell/reporting.h"
 #include "shell/settings.h"
 
@@ -99,7 +100,7 @@ bool AddLabelPtr(TLabelArray& labels, std::string_view label) {
         ShowError("Too many names for a tree: at most " + std::to_string(kMaxLabels));
         return false;
     }
-    labels.labels_.emplace_back(label.substr(0, kLabelLength));
+    labels.labels_.push_back(CutToCharacters(label, kLabelLength));
     return true;
 }
 

@@ -230,8 +230,8 @@ AString ClusterReport(const std::string& title, const ATrSetCluster& clusters, c
 
 // What the names of refused clusters are, told by the first of them.
 std::string UnknownNamesText(const std::string& firstUnknown) {
-    return firstUnknown.size() > kTreeNameLength ? "names longer than the 20 characters kept of OTU names"
-                                                 : "names the first tree lacks";
+    return TreeName(firstUnknown) != firstUnknown ? "names longer than the 20 characters kept of OTU names"
+                                                  : "names the first tree lacks";
 }
 
 TTrees RunOptions(const TTrees& options, std::uint32_t threshold, bool labels) {

@@ -3,18 +3,17 @@
 #include <stdexcept>
 
 #include "foundation/file_io.h"
+#include "foundation/strings.h"
 
 std::size_t NodeCount(std::size_t n) { return n == 0 ? 0 : 2 * n - 1; }
 
-std::string TreeName(std::string_view name) {
-    return std::string(name.substr(0, kTreeNameLength));
-}
+std::string TreeName(std::string_view name) { return CutToCharacters(name, kTreeNameLength); }
 
 void PutNode(PackedNodes& nodes, std::size_t k, const PackedNode& node) {
     if (k == 0 || k > nodes.size()) throw std::out_of_range("PutNode: no such entry");
     PackedNode& entry = nodes[k - 1];
     entry = node;
-    if (entry.Name.size() > kTreeNameLength) entry.Name.resize(kTreeNameLength);
+    entry.Name = TreeName(entry.Name);
 }
 
 const PackedNode& GetNode(const PackedNodes& nodes, std::size_t k) {

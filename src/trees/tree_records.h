@@ -24,7 +24,7 @@ struct Dendrogram {
     std::string Name;  // the tree's title
 };
 
-// Names in the packed form (and in tree text) are cut to this many characters.
+// Names in the packed form (and in tree text) are cut to this many characters (CutToCharacters).
 inline constexpr std::size_t kTreeNameLength = 20;
 
 // One entry of a packed tree. Entries are addressed 1-based: entry k lives at index k - 1 of
@@ -42,7 +42,7 @@ using PackedNodes = std::vector<PackedNode>;
 // Number of nodes of a tree with n leaves: 2n - 1 (0 for no leaves).
 std::size_t NodeCount(std::size_t n);
 
-// The first kTreeNameLength characters of a name.
+// The first kTreeNameLength characters of a name, cut at whole characters.
 std::string TreeName(std::string_view name);
 
 // Writes entry k (1-based, inside the buffer), cutting its name; reads entry k.

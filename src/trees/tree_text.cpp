@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/number_text.h"
+#include "foundation/strings.h"
 
 namespace {
 
@@ -19,40 +20,12 @@ bool AppendName(Reporter& reporter, std::string_view name, std::string& out) {
     return true;
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0. Other programs refuse a whole file over one byte
-// that is not UTF-8, but read such bytes in quotes.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = at(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    if (at(i + 1) < low || at(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-    return length;
-}
-
+// Other programs refuse a whole file over one byte that is not UTF-8, but read such bytes in quotes.
 bool NeedsQuotes(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c >= 0x80) {
-            const std::size_t length = Utf8Length(name, i);
+            const std::size_t length = Utf8CharLength(name, i);
             if (length == 0) return true;
             i += length;
             continue;

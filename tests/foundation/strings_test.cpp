@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf8.h"
+
 TEST(SplitString, SeparatorQuirks) {
     struct Case {
         std::string text, sep;
@@ -241,4 +243,47 @@ TEST(StrToCharBuf, NeverWritesPastTheCapacity) {
     buf[0] = 'Q';
     EXPECT_EQ(StrToCharBuf("ab", buf, 0), 0u);
     EXPECT_EQ(buf[0], 'Q');
+}
+
+// Names are cut at whole characters: a well-formed UTF-8 sequence is one character and every
+// other byte one by itself. The same limit is applied once as a count of characters and once as
+// a budget of bytes.
+TEST(NameCuts, WholeCharactersByCountAndByBytes) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string characters;  // CutToCharacters(text, limit)
+        std::string bytes;       // CutToBytes(text, limit)
+        const char* what;
+    };
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    const std::string cjk = kTenChineseCharacters;
+    const std::string tree = "\xf0\x9f\x8c\xb2";
+    const std::vector<Case> cases = {
+        {twenty + "UVW", 20, twenty, twenty, "ASCII"},
+        {"short", 20, "short", "short", "shorter than the limit"},
+        {"", 5, "", "", "empty"},
+        {"abc", 0, "", "", "limit 0"},
+        {"Abcdefghijklmnopqrs\xc3\xa9_x", 20, "Abcdefghijklmnopqrs\xc3\xa9", "Abcdefghijklmnopqrs",
+         "a two-byte character across the limit"},
+        {"Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", 20, "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich",
+         "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcr", "twenty characters in 23 bytes"},
+        {cjk, 10, cjk, cjk.substr(0, 9), "three-byte characters"},
+        {cjk, 20, cjk, cjk.substr(0, 18), "three-byte characters, longer limit"},
+        {tree + tree + tree, 2, tree + tree, "", "four-byte characters"},
+        {tree + tree + tree, 10, tree + tree + tree, tree + tree, "four-byte characters in ten bytes"},
+        {"\xe9t\xe9t\xe9", 3, "\xe9t\xe9", "\xe9t\xe9", "Latin-1 bytes count one each"},
+        {"ab\xe4\xb8", 3, "ab\xe4", "ab\xe4", "a sequence cut short at the end"},
+        {"\xe4\xb8x\xe4\xb8\xad", 4, "\xe4\xb8x\xe4\xb8\xad", "\xe4\xb8x", "a sequence cut short, then a whole one"},
+        {"\xc0\xaf\xe0\x80\xaf", 3, "\xc0\xaf\xe0", "\xc0\xaf\xe0", "overlong forms"},
+        {"\xed\xa0\x80", 2, "\xed\xa0", "\xed\xa0", "a surrogate"},
+        {"\xf4\x90\x80\x80", 1, "\xf4", "\xf4", "above U+10FFFF"},
+        {"\xf4\x8f\xbf\xbfx", 1, "\xf4\x8f\xbf\xbf", "", "U+10FFFF, the last character"},
+        {"\x80\xbf-", 2, "\x80\xbf", "\x80\xbf", "continuation bytes alone"},
+        {"a\xc3\xa9\xc3", 2, "a\xc3\xa9", "a", "a whole character before a cut-short one"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CutToCharacters(c.text, c.limit), c.characters) << c.what;
+        EXPECT_EQ(CutToBytes(c.text, c.limit), c.bytes) << c.what;
+    }
 }

@@ -1,7 +1,8 @@
 // Coordinate files of the 3-D viewer: any bytes read without a crash and without more reports than
 // the cap; what was read writes out and reads back as the same points, and the engine draws it.
 // Points labelled with any pieces of the input (empty, quotes only, separators, header markers)
-// write out and read back with their labels, separators and line breaks turned into '_'.
+// write out and read back with their labels, separators and line breaks turned into '_'; labels
+// longer than a point holds read back as their first 255 characters, never half of one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +16,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "foundation/file_io.h"
+#include "fuzz_support.h"
 #include "plot3d/coordinate_file.h"
 #include "plot3d/plot3d.h"
 #include "plot3d/recording_canvas.h"
@@ -59,15 +62,18 @@ std::string KeptLabel(std::string label) {
 }
 
 // One point per piece of the input between 0x01 bytes, labelled with that piece cut to the
-// longest label, and points labelled with quotes only (one to four, as many as the first byte of the
+// longest label, points labelled with quotes only (one to four, as many as the first byte of the
 // input says, and the longest labels), which must not be taken for the empty-label mark or for
-// each other.
+// each other, and a point labelled with letters and a character of several bytes (or bytes that
+// are no character) past the longest label, which reads back as its first 255 characters.
 void LabelsRoundTrip(std::string_view input, const std::string& file) {
     a3dsymbol points;
-    const auto add = [&points](std::string label) {
+    std::vector<std::string> expected;  // the labels read back
+    const auto add = [&points, &expected](std::string label) {
         t3dsymbol point;
         point.X = static_cast<float>(points.size());
         point.Label = std::move(label);
+        expected.push_back(KeptLabel(point.Label));
         points.push_back(std::move(point));
     };
     for (std::size_t start = 0; start <= input.size() && points.size() < 64;) {
@@ -79,6 +85,11 @@ void LabelsRoundTrip(std::string_view input, const std::string& file) {
     for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, quotes % 8,
                                 std::min(quotes, kMaxLabelLength), kMaxLabelLength - 1, kMaxLabelLength})
         add(std::string(n, '"'));
+    const fuzz::WideUnit& unit = fuzz::kWideUnits[quotes % std::size(fuzz::kWideUnits)];
+    const std::size_t ascii = input.size() % (kMaxLabelLength + 10);
+    std::string cut;
+    add(fuzz::WideName(ascii, unit, kMaxLabelLength + 10 - ascii / 2, kMaxLabelLength, cut));
+    expected.back() = cut;
     Check(WriteCoordinateFile(file, points) == 0);
     a3dsymbol back;
     Reporter reporter;
@@ -87,7 +98,7 @@ void LabelsRoundTrip(std::string_view input, const std::string& file) {
     Check(back.size() == points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         Check(back[i].X == points[i].X);
-        Check(back[i].Label == KeptLabel(points[i].Label));
+        Check(back[i].Label == expected[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,34 @@
 #include "popgen/data/file_param_record.h"
 #include "shell/settings.h"
 #include "shell/ui_port.h"
+#include "support/utf8.h"
 
 namespace fuzz {
+
+// A character of several bytes, or bytes that make no UTF-8 character when repeated, for names
+// longer than a cut keeps.
+struct WideUnit {
+    std::string_view bytes;
+    bool utf8;  // repeated, the unit is UTF-8 text of one character per unit; else one per byte
+};
+inline constexpr WideUnit kWideUnits[] = {{"\xc3\xa9", true},         {"\xc3\xbc", true},     {"\xe5\x8c\x97", true},
+                                          {"\xf0\x9f\x8c\xb2", true}, {"\xe9", false},        {"\xe4\xb8", false},
+                                          {"\xc0\xaf", false},        {"\xed\xa0\x80", false}};
+
+// `ascii` letters x, then the unit `times` times; cut := its first `limit` characters, worked out
+// from how the name is made.
+inline std::string WideName(std::size_t ascii, const WideUnit& unit, std::size_t times, std::size_t limit,
+                            std::string& cut) {
+    std::string name(ascii, 'x');
+    for (std::size_t i = 0; i < times; ++i) name += unit.bytes;
+    if (!unit.utf8) {
+        cut = name.substr(0, limit);
+    } else {
+        cut = std::string(std::min(ascii, limit), 'x');
+        for (std::size_t i = 0; i < times && ascii + i < limit; ++i) cut += unit.bytes;
+    }
+    return name;
+}
 
 // Stops the run: libFuzzer keeps the input that led here and reports it as a finding.
 [[noreturn]] inline void Fail(const std::string& what) {

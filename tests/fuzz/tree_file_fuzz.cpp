@@ -4,8 +4,10 @@
 // only tree of a file (unless OTU names agree in their first 20 characters); the cluster matrix
 // has a cell per tree and cluster and distinct row names, and no row for a tree of one name; a
 // tree of one name inside brackets reads as the bare name. Inputs that begin with "N" make names
-// (with blanks, quotes, brackets, control characters, bytes that are not UTF-8) that the tree
-// writers write and the reader, the consensus and the cluster matrix read back the same.
+// (with blanks, quotes, brackets, control characters, bytes that are not UTF-8, characters of
+// several bytes past the 20 characters kept) that the tree writers write and the reader, the
+// consensus and the cluster matrix read back the same, cut to their first 20 characters; names of
+// UTF-8 text give UTF-8 lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +123,32 @@ std::string HostileName(FuzzedDataProvider& in) {
     return name;
 }
 
+// A name from the input, or now and then letters and a character of several bytes (or bytes that
+// are no character) repeated past the 20 characters kept, whose cut is known.
+std::string FuzzedName(FuzzedDataProvider& in) {
+    const std::uint8_t kind = in.ConsumeIntegral<std::uint8_t>();
+    if (kind >= 64) return HostileName(in);
+    const fuzz::WideUnit& unit = fuzz::kWideUnits[kind % std::size(fuzz::kWideUnits)];
+    const std::size_t ascii = in.ConsumeIntegralInRange<std::size_t>(0, 24);
+    std::string cut;
+    const std::string name =
+        fuzz::WideName(ascii, unit, in.ConsumeIntegralInRange<std::size_t>(1, 24), kTreeNameLength, cut);
+    fuzz::Check(TreeName(name) == cut, "a name is not cut to its first 20 characters: " + name);
+    return name;
+}
+
+// The cut of a name keeps the beginning of it: ASCII byte for byte, UTF-8 text as its first 20
+// characters.
+void CheckCut(const std::string& name, const std::string& cut) {
+    fuzz::Check(name.starts_with(cut), "a cut name is no beginning of its name: " + name);
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) fuzz::Check(cut == name.substr(0, kTreeNameLength), "an ASCII name is cut otherwise: " + name);
+    if (IsUtf8(name))
+        fuzz::Check(IsUtf8(cut) && Utf8Characters(cut) == std::min(Utf8Characters(name), kTreeNameLength),
+                    "a UTF-8 name is not cut to its first 20 characters: " + name);
+}
+
 // A tree line read back: its names (cut as the first consensus method holds them) are the names
 // it was written from, and its title too.
 void CheckReadBack(const std::string& line, const AString& sortedNames, const std::string& title,
@@ -142,17 +170,21 @@ void CheckReadBack(const std::string& line, const AString& sortedNames, const st
 // name or title that a line cannot carry (NUL, CR, LF) is refused with one error and no text.
 void NamesRoundTrip(FuzzedDataProvider& in) {
     AString names;
-    while (names.size() < 8 && in.remaining_bytes() > 0) names.push_back(HostileName(in));
+    while (names.size() < 8 && in.remaining_bytes() > 0) names.push_back(FuzzedName(in));
     if (names.size() < 2) return;
     std::string title = in.ConsumeRandomLengthString(24);
     // A title holding "<" is an angle label to the reader (the consensus writes "<TreeID~r>").
     if (title.find('<') != std::string::npos) title = "T";
     const std::string cutTitle = TreeName(title);
+    CheckCut(title, cutTitle);
     AString cut;
     bool carried = Carried(cutTitle);
+    bool utf8 = IsUtf8(cutTitle);
     for (const std::string& name : names) {
         cut.push_back(TreeName(name));
+        CheckCut(name, cut.back());
         carried = carried && Carried(cut.back());
+        utf8 = utf8 && IsUtf8(cut.back());
         if (cut.back().empty()) return;  // no name of a tree: the loaders refuse it
     }
     AString sorted = cut;
@@ -184,6 +216,8 @@ void NamesRoundTrip(FuzzedDataProvider& in) {
                 carried ? "a built tree of names is not written: " + built.Errors()
                         : "a built tree of names a line cannot carry was written");
     if (!carried) return;
+    // Other programs refuse a whole tree file over one byte that is not UTF-8.
+    if (utf8) fuzz::Check(IsUtf8(text) && IsUtf8(builtText), "UTF-8 names give a tree line that is not UTF-8");
 
     if (!distinct) {
         // Names the cut makes equal: the reader refuses a tree that names an OTU twice.

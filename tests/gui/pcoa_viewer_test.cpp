@@ -202,6 +202,14 @@ private slots:
         QCOMPARE(p.ShowLabel, true);
         QCOMPARE(Child<QComboBox>(&viewer, "YAxisCombo")->currentText(), QStringLiteral("Co. 2 (30.25%)"));
         QCOMPARE(Child<QComboBox>(&viewer, "YAxisCombo")->itemText(3), QStringLiteral("Co. 4 (8.25%)"));
+        // A label keeps its first 255 characters, never half of one.
+        AString names = kNames;
+        names[0] = std::string(254, 'x') + "\xc3\xa9\xc3\xa9";
+        names[1].clear();
+        for (int i = 0; i < 300; ++i) names[1] += "\xc3\xbc";
+        viewer.LoadPCoA(names, {}, kCoords, kPercents, 0, true);
+        QCOMPARE(viewer.Points()[0].Label, std::string(254, 'x') + "\xc3\xa9");
+        QCOMPARE(viewer.Points()[1].Label, names[1].substr(0, 2 * 255));
     }
 
     void buttonsEditsMouseAndWheelChangeTheView() {
@@ -371,6 +379,14 @@ private slots:
         });
         edit->trigger();
         QCOMPARE(viewer.Points()[1].Label, std::string("renamed"));
+        OnNextModal<TQBox>([](TQBox* box) {
+            box->Edit1->setText(QString(300, QChar(0x00FC)));
+            ClickButton(box, "OKBtn");
+        });
+        edit->trigger();
+        std::string cut;
+        for (int i = 0; i < 255; ++i) cut += "\xc3\xbc";
+        QCOMPARE(viewer.Points()[1].Label, cut);
         OnNextModal<TQBox>([](TQBox* box) {
             box->Edit1->setText(QStringLiteral("9"));
             ClickButton(box, "OKBtn");

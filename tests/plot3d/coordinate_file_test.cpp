@@ -9,6 +9,12 @@
 
 namespace {
 
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 struct Parsed {
     a3dsymbol points;
     std::vector<std::string> errors;
@@ -148,8 +154,11 @@ TEST(CoordinateExport, WritesFiveDecimalsTabsAndCrLf) {
 }
 
 TEST(CoordinateExport, ExportThenImportGivesTheSamePoints) {
-    a3dsymbol points(6);
-    const char* labels[] = {"plain", "two words", "a,b\tc", "", "MY LABELX", "\"\"\"\""};
+    const std::string longest = Repeated("\xc3\xa9", kMaxLabelLength);  // 255 characters in 510 bytes
+    const std::string cjk = Repeated("\xe5\x8c\x97", kMaxLabelLength);
+    const std::vector<std::string> labels = {
+        "plain", "two words", "a,b\tc", "", "MY LABELX", "\"\"\"\"", "Z\xc3\xbcrich Z\xc3\xbcrich", longest, cjk};
+    a3dsymbol points(labels.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i].X = 0.125f * static_cast<float>(i);
         points[i].Y = -3.0f;
@@ -162,7 +171,8 @@ TEST(CoordinateExport, ExportThenImportGivesTheSamePoints) {
     std::string text;
     const a3dsymbol back = ExportedAndImported(points, text);
     ASSERT_EQ(back.size(), points.size());
-    const char* expectedLabels[] = {"plain", "two_words", "a_b_c", "", "MY_LABELX", "\"\"\"\""};
+    const std::vector<std::string> expectedLabels = {
+        "plain", "two_words", "a_b_c", "", "MY_LABELX", "\"\"\"\"", "Z\xc3\xbcrich_Z\xc3\xbcrich", longest, cjk};
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(back[i].X, points[i].X);
@@ -209,6 +219,27 @@ TEST(CoordinateExport, EmptyAndQuoteLabelsStayApart) {
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(p.points[i].Label, cases[i].label) << i;
     // A hand-made field of more quotes than a label holds is cut like any long label.
     EXPECT_EQ(Parse({"1 2 3 " + std::string(300, '"')}).points[0].Label, q255);
+}
+
+// A label longer than a point holds keeps its first 255 characters, whole UTF-8 characters
+// counted as one and any other byte as one.
+TEST(CoordinateImport, LongLabelsAreCutAtWholeCharacters) {
+    struct Case {
+        std::string field;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {std::string(300, 'x'), std::string(kMaxLabelLength, 'x')},
+        {Repeated("\xc3\xbc", 300), Repeated("\xc3\xbc", kMaxLabelLength)},
+        {Repeated("\xf0\x9f\x8c\xb2", 256), Repeated("\xf0\x9f\x8c\xb2", kMaxLabelLength)},
+        {std::string(254, 'x') + "\xc3\xa9\xc3\xa9", std::string(254, 'x') + "\xc3\xa9"},
+        {std::string(300, '\xe9'), std::string(kMaxLabelLength, '\xe9')},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse({"1 2 3 " + c.field});
+        ASSERT_EQ(p.points.size(), 1u);
+        EXPECT_EQ(p.points[0].Label, c.label) << c.field;
+    }
 }
 
 // Exported and imported again, a label comes back as it was, however many quotes it is made of,

@@ -13,6 +13,7 @@
 #include "popgen/exports/export_support.h"
 #include "popgen/exports/nexus_export.h"
 #include "popgen/exports/popgen_exports.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -107,21 +108,45 @@ TEST(MatrixExports, AFailedWriteNamesTheFileAndTheReason) {
     }
 }
 
+// PHYLIP's name field is 10 bytes: a name keeps the whole characters that fit and is padded with
+// blanks to 10 bytes, so that a UTF-8 name is never split.
 TEST(MatrixExports, PhylipWritesASquareMatrixWithTenCharacterNames) {
-    ExportFixture f;
-    f.Set({"10", "01", "11"}, {}, {"a", "a long name 1", "a long name 2"});
-    TDSLayer& layer = f.ds.Layers[1];
-    layer.DistMatrix = {0.0L, 0.5L, 0.0L, 0.25L, 0.125L, 0.0L};
-    ASSERT_TRUE(ExportPhylipDistMatrix(f.ds, f.Path("dist.txt")));
-    EXPECT_EQ(f.Read("dist.txt"), Crlf({"3", "a          0.0000000000 0.5000000000 0.2500000000",
-                                        "a_long_nam 0.5000000000 0.0000000000 0.1250000000",
-                                        "a_long_nam 0.2500000000 0.1250000000 0.0000000000"}));
-    ASSERT_EQ(f.warnings.size(), 2u);
-    EXPECT_EQ(f.warnings[0],
-              "Names changed for the PHYLIP file:\r\n\"a long name 1\" -> \"a_long_nam\"\r\n"
-              "\"a long name 2\" -> \"a_long_nam\"");
-    EXPECT_EQ(f.warnings[1],
-              "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"a_long_nam\"");
+    const std::string cjk4 = std::string(kTenChineseCharacters).substr(0, 12);  // four characters
+    const std::string cjk3 = cjk4.substr(0, 9);
+    const std::string latin1(12, '\xe9');
+    struct Case {
+        AString names;
+        AString fields;  // the 10-byte name fields of the rows
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "a long name 1", "a long name 2"},
+         {"a         ", "a_long_nam", "a_long_nam"},
+         {"Names changed for the PHYLIP file:\r\n\"a long name 1\" -> \"a_long_nam\"\r\n"
+          "\"a long name 2\" -> \"a_long_nam\"",
+          "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"a_long_nam\""}},
+        {{"Z\xc3\xbcrich_Z\xc3\xbcrich", cjk4 + "A", cjk4 + "B"},
+         {"Z\xc3\xbcrich_Z ", cjk3 + " ", cjk3 + " "},
+         {"Names changed for the PHYLIP file:\r\n\"Z\xc3\xbcrich_Z\xc3\xbcrich\" -> \"Z\xc3\xbcrich_Z\"\r\n\"" + cjk4 +
+              "A\" -> \"" + cjk3 + "\"\r\n\"" + cjk4 + "B\" -> \"" + cjk3 + "\"",
+          "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"" + cjk3 + "\""}},
+        {{latin1, "Z\xc3\xbcrich", cjk3},  // bytes that are not UTF-8 are one character each
+         {latin1.substr(0, 10), "Z\xc3\xbcrich   ", cjk3 + " "},
+         {"Names changed for the PHYLIP file:\r\n\"" + latin1 + "\" -> \"" + latin1.substr(0, 10) + "\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0]);
+        ExportFixture f;
+        f.Set({"10", "01", "11"}, {}, c.names);
+        TDSLayer& layer = f.ds.Layers[1];
+        layer.DistMatrix = {0.0L, 0.5L, 0.0L, 0.25L, 0.125L, 0.0L};
+        ASSERT_TRUE(ExportPhylipDistMatrix(f.ds, f.Path("dist.txt")));
+        EXPECT_EQ(f.Read("dist.txt"), Crlf({"3", c.fields[0] + " 0.0000000000 0.5000000000 0.2500000000",
+                                            c.fields[1] + " 0.5000000000 0.0000000000 0.1250000000",
+                                            c.fields[2] + " 0.2500000000 0.1250000000 0.0000000000"}));
+        for (const std::string& field : c.fields) EXPECT_EQ(field.size(), kPhylipNameLength) << field;
+        EXPECT_EQ(f.warnings, c.warnings);
+    }
 }
 
 // Distances that are not finite go out as the distance report writes them, right-aligned in the

@@ -6,6 +6,7 @@
 
 #include "shell/settings.h"
 #include "support/fake_ui_port.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -126,12 +127,25 @@ TEST_F(GlobalDataSet, MarkNamesInList) {
     EXPECT_EQ(bits, (AByte{0}));
 }
 
+// Labels keep their first 20 characters, whole UTF-8 characters counted as one.
 TEST_F(GlobalDataSet, LabelArraysCutNamesToTwenty) {
+    const std::string cjk = kTenChineseCharacters;
+    const std::string zurich = "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich";
+    struct Case {
+        std::string name;
+        std::string label;
+    };
+    const std::vector<Case> cases = {{"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
+                                     {"short", "short"},
+                                     {"Abcdefghijklmnopqrs\xc3\xa9_x", "Abcdefghijklmnopqrs\xc3\xa9"},
+                                     {zurich + "_x", zurich},
+                                     {cjk + cjk + cjk, cjk + cjk}};
     TLabelArray labels;
-    ASSERT_TRUE(MakeLabelArray(labels, {"abcdefghijklmnopqrstuvwxy", "short"}));
-    ASSERT_EQ(labels.Count(), 2u);
-    EXPECT_EQ(labels[0], "abcdefghijklmnopqrst");
-    EXPECT_EQ(labels[1], "short");
+    AString names;
+    for (const Case& c : cases) names.push_back(c.name);
+    ASSERT_TRUE(MakeLabelArray(labels, names));
+    ASSERT_EQ(labels.Count(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(labels[i], cases[i].label) << cases[i].name;
     ASSERT_TRUE(MakeLabelArray(labels, {"only"}));  // replaces, not appends
     EXPECT_EQ(labels.Count(), 1u);
     FreeLabelPtrs(labels);

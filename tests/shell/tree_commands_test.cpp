@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "command_fixture.h"
 #include "popgen/distance/distance_matrix.h"
 #include "shell/analysis_commands.h"
 #include "shell/viewer_record.h"
+#include "support/utf8.h"
 #include "trees/dist_analysis.h"
+#include "trees/tree_reading.h"
+#include "trees/tree_text.h"
 
 namespace {
 
@@ -56,26 +61,62 @@ TEST_F(TreeCommands, BothTreesGoToTheTreeFileTitledByTheMatrix) {
 }
 
 // Names that agree in the 20 characters a tree file keeps are named once, before the tree is
-// written; the tree is written all the same.
+// written; the tree is written all the same. Characters are counted, not bytes: names of UTF-8
+// text are cut at whole characters, and the tree file is UTF-8 text that reads back to the cuts.
 TEST_F(TreeCommands, NamesTheCutMakesEqualAreToldBeforeTheTreeIsWritten) {
-    SetData({"1100", "1110", "0111", "1011"});
-    const AString names{"Population number 10", "I2", "Population number 101", "I4"};
-    for (TDSLayer& layer : DataSet->Layers)
-        if (layer.IndNames.size() == names.size()) layer.IndNames = names;
-    ComputeJaccard();
-    ui.AllowBoxes("Warning");
-    CmdBuildUPGMA();
-    EXPECT_EQ(LastLine(), "Building UPGMA tree...done.");
-    CmdBuildNJ();
-    EXPECT_EQ(LastLine(), "Building NJ tree...done.");
-    std::vector<std::string> warnings;
-    for (const auto& box : ui.boxes)
-        if (box.caption == "Warning") warnings.push_back(box.text);
-    const std::string warning =
-        "Tree files carry the first 20 characters of a name; these names become equal: \"Population number 10\" "
-        "and \"Population number 101\" (as \"Population number 10\").";
-    EXPECT_EQ(warnings, (std::vector<std::string>{warning, warning}));
-    EXPECT_EQ(TreeLines().size(), 2u);
+    const std::string cjk9 = std::string(kTenChineseCharacters).substr(0, 27);  // nine characters
+    struct Case {
+        AString names;
+        AString written;  // the names the tree file carries
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {{"Population number 10", "I2", "Population number 101", "I4"},
+         {"Population number 10", "I2", "Population number 10", "I4"},
+         "Tree files carry the first 20 characters of a name; these names become equal: \"Population number 10\" "
+         "and \"Population number 101\" (as \"Population number 10\")."},
+        {{"Abcdefghijklmnopqrs\xc3\xa9_x", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", cjk9 + "\xe4\xb8\x80",
+          cjk9 + "\xe4\xba\x8c"},
+         {"Abcdefghijklmnopqrs\xc3\xa9", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", cjk9 + "\xe4\xb8\x80",
+          cjk9 + "\xe4\xba\x8c"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0]);
+        ui.boxes.clear();
+        std::filesystem::remove(TreeFileName);
+        SetData({"1100", "1110", "0111", "1011"});
+        for (TDSLayer& layer : DataSet->Layers)
+            if (layer.IndNames.size() == c.names.size()) layer.IndNames = c.names;
+        ComputeJaccard();
+        ui.AllowBoxes("Warning");
+        CmdBuildUPGMA();
+        EXPECT_EQ(LastLine(), "Building UPGMA tree...done.");
+        CmdBuildNJ();
+        EXPECT_EQ(LastLine(), "Building NJ tree...done.");
+        std::vector<std::string> warnings;
+        for (const auto& box : ui.boxes)
+            if (box.caption == "Warning") warnings.push_back(box.text);
+        const std::vector<std::string> expectedWarnings =
+            c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning, c.warning};
+        EXPECT_EQ(warnings, expectedWarnings);
+        const auto lines = TreeLines();
+        ASSERT_EQ(lines.size(), 2u);
+        AString expected = c.written;
+        std::sort(expected.begin(), expected.end());
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(IsUtf8(line)) << line;
+            for (const std::string& name : c.written)
+                EXPECT_NE(line.find(NewickName(name) + ":"), std::string::npos) << name;
+            if (!c.warning.empty()) continue;  // a tree naming an OTU twice is no tree to read
+            ParsedTree tree;
+            std::string reason;
+            ASSERT_TRUE(ParseTreeLine(line, tree, reason)) << line << ": " << reason;
+            AString read = tree.Names;
+            std::sort(read.begin(), read.end());
+            EXPECT_EQ(read, expected) << line;
+        }
+    }
 }
 
 TEST_F(TreeCommands, AMatrixWithUndefinedNeiLiPairsIsRefusedWithTheirCount) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/number_text.h"
+#include "foundation/strings.h"
 #include "trees/tree_text.h"
 
 namespace reference {
@@ -45,7 +46,7 @@ bool FirstTreeOTUs(Reporter& reporter, const std::vector<RefTree>& trees, OTULis
     }
     // The first method's OTU names hold at most 20 characters.
     AString names;
-    for (const std::string& name : trees.front().Names) names.push_back(name.substr(0, 20));
+    for (const std::string& name : trees.front().Names) names.push_back(CutToCharacters(name, 20));
     OTUList list(std::move(names));
     if (list.Count() < 2) {
         reporter.Error("The first tree holds fewer than two OTUs.");
@@ -502,11 +503,11 @@ bool FirstMethodClusters(Reporter& reporter, const std::vector<RefTree>& trees, 
         refused += r.Refused;
     }
     if (unknown > 0)
-        reporter.Error("Consensus error: Inconsistent array of OTUs\r\n" + UIntToStr(unknown) + " cluster(s) hold " +
-                       (firstUnknown.size() > 20 ? "names longer than the 20 characters kept of OTU names"
-                                                 : "names the first tree lacks") +
-                       " (the first: " + firstUnknown + " in tree " + UIntToStr(firstTree) +
-                       "); they were not counted.");
+        reporter.Error(
+            "Consensus error: Inconsistent array of OTUs\r\n" + UIntToStr(unknown) + " cluster(s) hold " +
+            (CutToCharacters(firstUnknown, 20) != firstUnknown ? "names longer than the 20 characters kept of OTU names"
+                                                               : "names the first tree lacks") +
+            " (the first: " + firstUnknown + " in tree " + UIntToStr(firstTree) + "); they were not counted.");
     if (refused > 0)
         reporter.Error("Maximal number of clusters that can be evaluated has been reached.\r\n" + UIntToStr(refused) +
                        " cluster(s) were not counted.");

@@ -16,6 +16,7 @@
 
 #include "support/r_oracle.h"
 #include "support/temp_dir.h"
+#include "support/utf8.h"
 #include "tree_test_util.h"
 #include "trees/cluster_matrix.h"
 #include "trees/consensus.h"
@@ -267,8 +268,25 @@ show('mine', read.tree('mine.ph'))
 // reads; the script asks whether this ape does, and where it does not, such names are expected
 // as NA.
 TEST_F(ConsensusOracle, NamesWithBlanksQuotesAndControlCharactersReadInApe) {
-    const AString names{"Pop 1", " lead", "trail ",        "a\tb", "[sq]", "c\x01d",
-                        "e\x7f", "\xe9t", "M\xc3\xbcller", "it's", "plain"};
+    // The last two are longer than the 20 characters a tree file keeps, in letters of several bytes.
+    const std::string zurich = "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich";
+    const std::string cjk = kTenChineseCharacters;
+    const AString names{"Pop 1",
+                        " lead",
+                        "trail ",
+                        "a\tb",
+                        "[sq]",
+                        "c\x01d",
+                        "e\x7f",
+                        "\xe9t",
+                        "M\xc3\xbcller",
+                        "it's",
+                        "plain",
+                        zurich + "_Z\xc3\xbc",
+                        cjk + "abcdefghijk"};
+    AString written = names;  // as the tree file carries them
+    written[11] = zurich;
+    written[12] = cjk + "abcdefghij";
     TempDir dir;
     std::string file;
     // The first tree twice, so that the consensus holds its clusters.
@@ -325,7 +343,7 @@ for (f in c("outtree.ph", "constree.ph")) {
         for (const std::string& m : members) text += (text.empty() ? "" : ",") + m;
         return text;
     };
-    const std::string tips = joined(names);
+    const std::string tips = joined(written);
     EXPECT_EQ(r.count("tips") ? r.at("tips") : std::set<std::string>{},
               (std::set<std::string>{"outtree.ph 1 " + tips, "outtree.ph 2 " + tips, "outtree.ph 3 " + tips,
                                      "constree.ph 1 " + tips, "constree.ph 2 " + tips}))
@@ -340,7 +358,7 @@ for (f in c("outtree.ph", "constree.ph")) {
             ASSERT_TRUE(ParseTreeLine(lines.substr(start, end - start), tree, reason)) << reason;
             AString sorted = tree.Names;
             std::sort(sorted.begin(), sorted.end());
-            AString expected = names;
+            AString expected = written;
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(sorted, expected) << "the program's own reading of " << f;
             std::set<std::string> ours;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/utf8.h"
 #include "trees/cluster_list.h"
 #include "trees/cluster_matrix.h"
 #include "trees/consensus.h"
@@ -452,6 +453,44 @@ TEST(Consensus, TheFirstMethodCutsOTUNamesAndRefusesLongerNames) {
                                         "count.",
                                         "Consensus: no cluster is found in enough trees (2 of 3)"}));
     EXPECT_EQ(twoOfThree.result.Text, "");
+}
+
+// The first method keeps 20 characters of an OTU name, counting a UTF-8 character as one: names of
+// 20 characters in more bytes are found whole, a longer one is cut at a whole character, and the
+// refusal names it by what it is.
+TEST(Consensus, OTUNamesKeepTwentyCharactersNotBytes) {
+    const std::string zurich = "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich";  // 20 characters in 23 bytes
+    const std::string cjk = kTenChineseCharacters;
+    const std::string longer = "Abcdefghijklmnopqrs\xc3\xa9_x";
+    struct Case {
+        std::string file;
+        std::string error;  // "" for none
+        std::string text;   // the first method's line
+        bool match;         // the second method's line is the same
+    };
+    const std::vector<Case> cases = {
+        {"((" + zurich + ",B),(" + cjk + ",D));\n((" + zurich + ",B),(" + cjk + ",D));\n", "",
+         "((" + zurich + ",B),(" + cjk + ",D));", true},
+        {"((" + longer + ",B),(C,D));\n((" + longer + ",B),(C,D));\n",
+         "Consensus error: Inconsistent array of OTUs\r\n4 cluster(s) hold names longer than the 20 characters kept "
+         "of OTU names (the first: " +
+             longer + " in tree 1); they were not counted.",
+         "((C,D),Abcdefghijklmnopqrs\xc3\xa9,B);", false},
+        {"((A,B),(C,D));\n((A,B),(C,D));\n((A,B),(C," + zurich + "));\n",
+         "Consensus error: Inconsistent array of OTUs\r\n2 cluster(s) hold names the first tree lacks (the first: " +
+             zurich + " in tree 3); they were not counted.",
+         "((A,B),(C,D));", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ConsensusRun run;
+        RunConsensus(run, c.file, 50, false);
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.rec.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(run.result.Text, c.text);
+        EXPECT_TRUE(IsUtf8(run.result.Text));
+        EXPECT_EQ(run.result.Match, c.match);
+    }
 }
 
 // Names that need quotes keep them in the consensus line, which reads back to the same names.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/utf8.h"
 #include "tree_test_util.h"
 #include "trees/tree_reading.h"
 
@@ -55,18 +56,42 @@ TEST(TreeText, TwoLeavesAndTheLengthFormat) {
     }
 }
 
+// Names and title keep their first 20 characters, counted as whole UTF-8 characters: a name of
+// UTF-8 text is written as UTF-8 text and reads back as its cut.
 TEST(TreeText, NamesAndTitleAreCutToTwentyCharacters) {
+    struct Case {
+        std::string name;
+        std::string written;
+    };
     const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
-    const PackedNodes nodes = {Entry(1, twenty, 1.0L, 3, 0), Entry(2, twenty + "U", 1.0L, 3, 0),
-                               Entry(3, "r", 0.0L, 0, 2)};
-    EXPECT_EQ(Text(nodes, "abcdefghijklmnopqrstuvwxyz"),
-              "(" + twenty + ":1.000000000, " + twenty + ":1.000000000)abcdefghijklmnopqrst;");
+    const std::string zurich = "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich";  // 20 characters in 23 bytes
+    const std::string cjk = kTenChineseCharacters;
+    for (const Case& c : std::vector<Case>{{twenty, twenty},
+                                           {twenty + "U", twenty},
+                                           {twenty + "XYZ", twenty},
+                                           {"Abcdefghijklmnopqrs\xc3\xa9_x", "Abcdefghijklmnopqrs\xc3\xa9"},
+                                           {zurich, zurich},
+                                           {zurich + "!", zurich},
+                                           {cjk, cjk},
+                                           {cjk + cjk + cjk, cjk + cjk}}) {
+        const PackedNodes nodes = {Entry(1, c.name, 1.0L, 3, 0), Entry(2, "B", 1.0L, 3, 0), Entry(3, "r", 0.0L, 0, 2)};
+        const std::string text = Text(nodes, c.name);
+        EXPECT_EQ(text, "(B:1.000000000, " + c.written + ":1.000000000)" + c.written + ";") << c.name;
+        EXPECT_TRUE(IsUtf8(text)) << text;
+        ParsedTree tree;
+        std::string reason;
+        ASSERT_TRUE(ParseTreeLine(text, tree, reason)) << text << ": " << reason;
+        EXPECT_EQ(tree.Names, (AString{"B", c.written}));
+        EXPECT_EQ(tree.RootLabel, c.written);
 
-    Dendrogram tree;
-    tree.Nodes = {{twenty + "XYZ", 1.0L, 1, {}}, {"root", 0.0L, 1, {0}}};
-    PackedNodes packed;
-    DendrogramToPacked(tree, packed);
-    EXPECT_EQ(packed[0].Name, twenty);
+        Dendrogram dendrogram;
+        dendrogram.Nodes = {{c.name, 1.0L, 1, {}}, {"root", 0.0L, 1, {0}}};
+        PackedNodes packed;
+        DendrogramToPacked(dendrogram, packed);
+        EXPECT_EQ(packed[0].Name, c.written);
+        PutNode(packed, 2, Entry(2, c.name, 0.0L, 0, 1));
+        EXPECT_EQ(packed[1].Name, c.written);
+    }
 }
 
 TEST(TreeText, SingleChildAndEntriesBehindTheRoot) {
@@ -260,6 +285,17 @@ TEST(TreeText, NamesALineCannotCarryAreRefused) {
 TEST(TreeText, NamesTheCutMakesEqualAreNamed) {
     EXPECT_EQ(CutNameClashes({"A", "B", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSU"}), "");
     EXPECT_EQ(CutNameClashes({"Same", "Same"}), "");
+    // Characters are counted, not bytes: ten names of ten Chinese characters (30 bytes) that differ
+    // in their last character, and names of 20 characters with letters of two bytes, stay apart.
+    const std::string cjk = kTenChineseCharacters;
+    AString chinese;
+    for (std::size_t k = 0; k < 10; ++k) chinese.push_back(cjk.substr(0, 27) + cjk.substr(3 * k, 3));
+    EXPECT_EQ(CutNameClashes(chinese), "");
+    EXPECT_EQ(
+        CutNameClashes({"Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrick"}), "");
+    EXPECT_EQ(CutNameClashes({cjk + cjk + "1", cjk + cjk + "2"}),
+              "Tree files carry the first 20 characters of a name; these names become equal: \"" + cjk + cjk +
+                  "1\" and \"" + cjk + cjk + "2\" (as \"" + cjk + cjk + "\").");
     EXPECT_EQ(CutNameClashes({"Averyveryverylongname1", "x", "Averyveryverylongname2", "Averyveryverylongnam",
                               "Population number 10", "Population number 101"}),
               "Tree files carry the first 20 characters of a name; these names become equal: "

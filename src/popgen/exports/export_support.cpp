@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/file_io.h"
+#include "foundation/strings.h"
 #include "foundation/text_file.h"
 
 bool BandCellsValid(TPopGenDataSet& ds, const TDSLayer& layer, const std::string& dataError) {
@@ -15,7 +16,7 @@ bool BandCellsValid(TPopGenDataSet& ds, const TDSLayer& layer, const std::string
 
 std::string ExportNames::Fit(const std::string& name) {
     std::string fitted = name;
-    if (maxLength_ > 0 && fitted.size() > maxLength_) fitted.resize(maxLength_);
+    if (maxBytes_ > 0) fitted = CutToBytes(fitted, maxBytes_);
     for (char& c : fitted)
         if (!fits_(c)) c = '_';
     if (fitted != name && std::find_if(changes_.begin(), changes_.end(),

@@ -32,8 +32,10 @@ inline std::string_view CellSymbol(std::uint8_t cell, std::string_view present, 
 class ExportNames {
 public:
     using Fits = std::function<bool(char)>;
-    ExportNames(std::string format, Fits fits, std::size_t maxLength = 0)
-        : format_(std::move(format)), fits_(std::move(fits)), maxLength_(maxLength) {}
+    // maxBytes: the width of a name field counted in bytes (0: none); a name is cut at whole
+    // characters to fit it.
+    ExportNames(std::string format, Fits fits, std::size_t maxBytes = 0)
+        : format_(std::move(format)), fits_(std::move(fits)), maxBytes_(maxBytes) {}
 
     std::string Fit(const std::string& name);
     // The names of one list (the taxa of a file); distinct names that become the same are noted,
@@ -47,7 +49,7 @@ public:
 private:
     std::string format_;
     Fits fits_;
-    std::size_t maxLength_;
+    std::size_t maxBytes_;
     std::vector<std::pair<std::string, std::string>> changes_;
     AString clashes_;  // fitted names that stand for more than one name of a list
 };

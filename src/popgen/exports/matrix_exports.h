@@ -17,7 +17,8 @@ bool ExportNTSYS(TPopGenDataSet& ds, const std::string& fileName);
 bool ExportRTable(TPopGenDataSet& ds, const std::string& fileName);
 // The layer's distance matrix as a square PHYLIP matrix: the number of individuals, then per row
 // the name in PHYLIP's 10-character field and the n values, a layout that PHYLIP's distance
-// programs and other PHYLIP readers take. Names are cut to 10 characters (blanks become '_');
+// programs and other PHYLIP readers take. Names are cut to the whole characters that fit the field's
+// 10 bytes and padded with blanks to them (blanks in a name become '_');
 // names that coincide after the cut are reported in a warning, since the readers would mix them up.
 // Values that are not finite are written NaN, Inf or -Inf, as the distance report writes them; once
 // the file is written, notFinite (when given) counts them.
