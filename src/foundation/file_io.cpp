@@ -8,6 +8,8 @@
 
 #include <system_error>
 
+#include "foundation/keep_alive.h"
+
 std::string FileErrorText(int code) {
     if (code == -1) return "Not all bytes could be written.";
     // The text strerror gives, without strerror's shared buffer.
@@ -266,6 +268,7 @@ int WriteStrings(const std::string& name, const AString& items, std::span<void* 
     FileWriter out;
     if (const int rc = out.Open(name, append); rc != 0) return rc;
     for (std::size_t i = 0; i < n; ++i) {
+        KeepAlive();
         if (!items.empty()) {
             out.Write(items[i]);
             out.Write(itemSeparator);

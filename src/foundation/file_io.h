@@ -46,7 +46,7 @@ int WriteTextFile(const std::string& name, std::string_view text, bool append);
 // buffer separator. Empty items, null or empty buffers and empty separators are skipped.
 // Returns -1 without touching the file when sizes and buffers differ in length, or items and
 // buffers are both non-empty with different lengths. Both position words kAppendPosition append;
-// anything else creates or truncates the file.
+// anything else creates or truncates the file. Each index is a step of a long loop (KeepAlive).
 int WriteStrings(const std::string& name, const AString& items, std::span<void* const> buffers,
                  std::span<const std::uint64_t> sizes, std::string_view itemSeparator,
                  std::string_view bufferSeparator, std::int32_t positionLow,

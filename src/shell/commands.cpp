@@ -100,9 +100,18 @@ bool CommandRun::Step(bool ok) {
     return ok;
 }
 
+namespace {
+
+// The windows repaint while a command computes or writes (the loops' KeepAlive calls).
+KeepAliveScope WindowsKeptAlive() {
+    return KeepAliveScope([] { Ui().KeepWindowsAlive(); });
+}
+
+}  // namespace
+
 bool EngineCall(const std::function<bool()>& call) {
     const ReportScope scope(ProgramReporter());
-    const KeepAliveScope alive([] { Ui().KeepWindowsAlive(); });
+    const KeepAliveScope alive = WindowsKeptAlive();
     return scope.Succeeded(ReportShortage(ProgramReporter(), call));
 }
 
@@ -128,7 +137,10 @@ bool CommandRun::Write(const std::string& fileName, const std::function<int(bool
         decided_.push_back(fileName);
         if (output == Output::ByRule) append = !MustRewriteOutput(fileName);
     }
-    const int rc = writer(append);
+    const int rc = [&] {
+        const KeepAliveScope alive = WindowsKeptAlive();
+        return writer(append);
+    }();
     if (rc != 0) ShowError("Could not write to file:\r\n" + fileName + "\r\n" + FileErrorText(rc));
     return Step(rc == 0);
 }

@@ -73,11 +73,12 @@ void ShowOriginalMatrixStatus(const TPopGenDataSet& ds);
 // reporter meanwhile (a ReportScope); a memory shortage inside it is reported as "Out of memory" (the
 // one wrapper, ReportShortage) and fails it. Write decides the output-file rule once per file and
 // command (MustRewriteOutput; later writes of the same command append), shows "Busy: I/O",
-// writes, and reports a failed write with the file's name and the system's reason. Finish, or the
-// destructor, puts the activity back to "Idle" (when a step had changed it) and ends the progress
-// line with "done." when every step succeeded, else "failed.". A command without a progress text
-// gets neither; one that returns early or is ended by an exception gets "failed.". A shortage of
-// memory while the destructor ends the line is reported as "Out of memory".
+// writes (the windows repaint meanwhile, as during the engine call), and reports a failed write
+// with the file's name and the system's reason. Finish, or the destructor, puts the activity back
+// to "Idle" (when a step had changed it) and ends the progress line with "done." when every step
+// succeeded, else "failed.". A command without a progress text gets neither; one that returns
+// early or is ended by an exception gets "failed.". A shortage of memory while the destructor ends
+// the line is reported as "Out of memory".
 class CommandRun {
 public:
     // Writes the progress line (none for an empty text).

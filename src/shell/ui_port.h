@@ -38,9 +38,9 @@ public:
     // Gives the main window the input focus.
     virtual void FocusMainWindow() {}
 
-    // Called now and then while a long engine call runs: the windows repaint what is pending (the
-    // activity panel, the progress line, what a closed box covered), but take no input, so no
-    // command can start meanwhile.
+    // Called now and then while a long engine call or a command's write runs: the windows repaint
+    // what is pending (the activity panel, the progress line, what a closed box covered), but take
+    // no input, so no command can start meanwhile.
     virtual void KeepWindowsAlive() {}
     // Runs the command through RunCommand once the event loop has control again (after the running
     // command has returned). Without an event loop there is nobody to ask for one: it is dropped.

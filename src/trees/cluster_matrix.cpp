@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "trees/cluster_list.h"
 #include "trees/consensus.h"
@@ -35,6 +36,7 @@ bool Trees2BinMatrix(Reporter& reporter, const std::vector<ParsedTree>& trees, T
     const std::size_t K = list.size();
     AByte cells(K * T, 0);
     for (std::size_t t = 0; t < T; ++t) {
+        KeepAlive();
         std::vector<std::size_t> indices;
         std::string reason;
         if (!TreeClusterIndices(trees[t], list, otus, indices, reason)) {
@@ -55,11 +57,14 @@ bool Trees2BinB(const std::vector<ParsedTree>& trees, AByte& matrix, std::size_t
     TreeOTUNamesB(trees.front(), names);
     const OTUList otus(names);
     ClusterList clusters(kNoClusterLimit);
-    for (const ParsedTree& tree : trees)
+    for (const ParsedTree& tree : trees) {
+        KeepAlive();
         if (TreeClustersB(tree, otus, clusters) != 0) return false;
+    }
     const std::size_t T = trees.size();
     AByte cells(clusters.size() * T, 0);
     for (std::size_t t = 0; t < T; ++t) {
+        KeepAlive();
         std::vector<std::size_t> indices;
         if (!TreeClusterIndicesNEW(trees[t], clusters, otus, indices)) return false;
         for (std::size_t k : indices) cells[k * T + t] = 1;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "trees/tree_text.h"
 
@@ -219,7 +220,10 @@ AString ClusterReport(const std::string& title, const ATrSetCluster& clusters, c
                       unsigned rulerPower, bool trailingEmptyLine) {
     AString lines{title, ""};
     for (std::string& line : OTUNumberRuler(names.size(), rulerPower)) lines.push_back(std::move(line));
-    for (const TTrSetCluster& c : clusters) lines.push_back(ClusterRow(c) + "= " + ShareText(c.Count, trees));
+    for (const TTrSetCluster& c : clusters) {
+        KeepAlive();
+        lines.push_back(ClusterRow(c) + "= " + ShareText(c.Count, trees));
+    }
     lines.emplace_back();
     lines.emplace_back("...where...");
     AString otus = OTUListText(names);
@@ -303,6 +307,7 @@ bool FirstMethodClusters(Reporter& reporter, const std::vector<ParsedTree>& tree
     std::string firstOneName;
     std::size_t firstOneNameTree = 0;
     for (std::size_t t = 0; t < trees.size(); ++t) {
+        KeepAlive();
         const TreeClusterResult r = TreeClusters(trees[t], list, otus);
         if (r.Unknown > 0 && unknown == 0) {
             firstUnknown = r.UnknownName;
@@ -365,6 +370,7 @@ bool ConsensusB(Reporter& reporter, const TTrees& options, std::uint32_t thresho
     const OTUList otus(names);
     ClusterList clusters(kNoClusterLimit);
     for (const ParsedTree& tree : trees) {
+        KeepAlive();
         if (TreeClustersB(tree, otus, clusters) != 0) {
             reporter.Error("Inconsistent array of OTUs!");
             return false;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/file_io.h"
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/strict_number.h"
 #include "trees/tree_records.h"
@@ -216,6 +217,7 @@ bool ParseTreeLines(Reporter& reporter, const std::string& fileName, const TreeL
     trees.clear();
     std::vector<ParsedTree> parsed(lines.size());
     for (std::size_t t = 0; t < lines.size(); ++t) {
+        KeepAlive();
         std::string reason;
         if (!ParseTreeLine(lines[t].Text, parsed[t], reason)) {
             reporter.Error("The tree file " + fileName + " holds no valid tree in line " +

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/random.h"
 #include "foundation/thread_pool.h"
@@ -138,6 +139,7 @@ bool MultiAvgTrees(TPopGenDataSet& ds, const TreeSeriesOptions& options, RandomS
     result.reserve(options.NTrees);
     // Each matrix draws from the one stream, so the trees are made one after the other.
     for (std::size_t i = 1; i <= options.NTrees; ++i) {
+        KeepAlive();
         Replicate r;
         r.Ok = TreeOfLayer(layer, ds, options, random, prefix + UIntToStr(i), r.Reports.Channel, r.Text);
         if (!PassOn(ds, r)) return false;
@@ -174,6 +176,7 @@ bool BsTrees(TPopGenDataSet& ds, const TreeSeriesOptions& options, RandomStream&
     result.reserve(options.NTrees);
     if (options.Mode == Treatment::Average) {
         for (std::size_t i = 1; i <= options.NTrees; ++i) {
+            KeepAlive();
             const std::vector<std::size_t> loci = DrawLoci(random, source.NLoci, source.NLoci);
             Replicate r;
             build(i, loci, random, r);
@@ -225,6 +228,7 @@ bool BsPopTrees(TPopGenDataSet& ds, const PopTreeOptions& options, RandomStream&
     AString result;
     result.reserve(options.NTrees);
     for (std::size_t i = 1; i <= options.NTrees; ++i) {
+        KeepAlive();
         ds.CurLayer = c;
         if (!InitLayerLikeCurrent(ds, kReplicate, false) || !BootstrapLoci(ds, kReplicate, {}, random))
             return false;

@@ -195,6 +195,7 @@ bool LocusByLocus(TPopGenDataSet& ds, TAmovaRec& rec, std::uint8_t level, const 
     std::vector<std::vector<TAmovaRes>> slots(1, std::vector<TAmovaRes>(loci.size()));
     const AmovaDesign design = DesignOf(rec, level, MembersOf(rec.Assignment, rec.NEntries()));
     for (std::size_t k = 0; k < loci.size(); ++k) {
+        KeepAlive();
         // Every sum, SSD(T) included, is taken over the analysed locus, so that the sums of one
         // locus add up (SSD(T) = SSD(among) + SSD(within)).
         const TDSLayer one = OneLocusLayer(layer, loci[k]);

@@ -1,5 +1,6 @@
 #include "popgen/analyses/amova_sums.h"
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/packed_matrix.h"
 #include "popgen/distance/distance_matrix.h"
@@ -20,11 +21,16 @@ AmovaDistances::AmovaDistances(TPopGenDataSet& ds, const TDSLayer& layer, Random
     if (replay_ || !kernel_) return;
     if (symmetric_) {
         cache_.resize(PackedSize(n_));
-        ForEachPackedPair(n_, [&](std::size_t i, std::size_t j, std::size_t k) { cache_[k] = Evaluate(i - 1, j - 1); });
+        ForEachPackedPair(n_, [&](std::size_t i, std::size_t j, std::size_t k) {
+            if (j == 1) KeepAlive();  // a row
+            cache_[k] = Evaluate(i - 1, j - 1);
+        });
     } else {
         cache_.resize(n_ * n_);
-        for (std::size_t i = 0; i < n_; ++i)
+        for (std::size_t i = 0; i < n_; ++i) {
+            KeepAlive();
             for (std::size_t j = 0; j < n_; ++j) cache_[i * n_ + j] = Evaluate(i, j);
+        }
     }
 }
 
@@ -56,8 +62,10 @@ PopMembers MembersOf(const std::vector<std::uint32_t>& assignment, std::size_t p
 Extended AmovaSums::SSDOf(const std::vector<std::size_t>& members) {
     if (members.empty()) return 0.0L;
     Extended s = 0.0L;
-    for (const std::size_t i : members)
+    for (const std::size_t i : members) {
+        KeepAlive();
         for (const std::size_t j : members) s += d_.D2(i, j);
+    }
     return s / (2.0L * static_cast<Extended>(members.size()));
 }
 
@@ -65,8 +73,10 @@ Extended AmovaSums::SSDT() {
     if (haveTotal_) return total_;
     const std::size_t n = d_.Size();
     Extended s = 0.0L;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        KeepAlive();
         for (std::size_t j = 0; j < n; ++j) s += d_.D2(i, j);
+    }
     const Extended t = n == 0 ? 0.0L : s / (2.0L * static_cast<Extended>(n));
     if (!d_.Replays()) {
         haveTotal_ = true;
@@ -80,9 +90,11 @@ Extended AmovaSums::SSDUnit(const PopMembers& members, const std::vector<std::si
     std::size_t nu = 0;
     for (const std::size_t p : unit) {
         nu += members[p].size();
-        for (const std::size_t i : members[p])
+        for (const std::size_t i : members[p]) {
+            KeepAlive();
             for (const std::size_t q : unit)
                 for (const std::size_t j : members[q]) s += d_.D2(i, j);
+        }
     }
     return nu == 0 ? 0.0L : s / (2.0L * static_cast<Extended>(nu));
 }

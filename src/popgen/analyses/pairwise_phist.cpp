@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "foundation/keep_alive.h"
 #include "foundation/packed_matrix.h"
 #include "foundation/random.h"
 #include "popgen/analyses/amova.h"
@@ -85,6 +86,7 @@ bool ComputePhiST(TPopGenDataSet& ds, const TDSLayer& c, const std::vector<std::
     matrix.assign(PackedSize(groups.size()), 0.0L);
     const bool done = ForEachPackedPair(groups.size(), [&](std::size_t i, std::size_t j, std::size_t k) {
         if (i == j) return true;  // the diagonal is 0 without any computation
+        KeepAlive();
         const std::vector<std::size_t>& a = members[i - 1];
         const std::vector<std::size_t>& b = members[j - 1];
         std::vector<std::size_t> both;

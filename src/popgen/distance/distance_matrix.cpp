@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/cpu_dispatch.h"
+#include "foundation/keep_alive.h"
 #include "foundation/memory_guard.h"
 #include "foundation/number_text.h"
 #include "foundation/packed_matrix.h"
@@ -298,6 +299,7 @@ void AverageInPieces(const KernelSource& shared, Coefficient coeff, bool spread,
     for (const NoDrawPairs& d : noDraws) out.NoDraws.Append(d);
     for (std::size_t k = 0; k < slots; ++k) {
         if (!drawn[k]) continue;
+        KeepAlive();
         AverageStep step;
         step.lo = out.Raw[k];
         step.hi = out.Dist[k];

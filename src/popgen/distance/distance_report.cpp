@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "foundation/keep_alive.h"
 #include "foundation/memory_guard.h"
 #include "foundation/number_text.h"
 #include "popgen/data/data_import.h"
@@ -30,6 +31,7 @@ void MatrixToText(const TDSLayer& layer, Ttf& buffer, std::size_t& index, const 
     buffer.SetLine(index + 2, header);
     std::size_t k = 0;
     for (std::size_t r = 1; r <= n; ++r) {
+        KeepAlive();
         std::string row;
         for (std::size_t c = 1; c <= r; ++c, ++k)
             if (k < matrix.size()) row += MatrixValueToStr(matrix[k], 11, 10) + ' ';

@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/text_file.h"
 #include "popgen/exports/export_support.h"
@@ -106,6 +107,7 @@ bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName, Non
     std::set<std::string> seen;
     AString clashes;
     for (std::size_t i = 1; i <= n; ++i) {
+        KeepAlive();
         std::string row = fit.Fit(layer.IndNames[i - 1]);
         if (!seen.insert(row).second) clashes.push_back(row);
         row.resize(kPhylipNameLength, ' ');
