@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,47 @@ TEST(KeepAliveThreads, TheCallerServesTheHookWhileItWaitsForTheWorkers) {
     }
     SetKeepAliveInterval(previous);
     EXPECT_TRUE(served);
+}
+
+// A hook that throws while the caller waits fails the run as a piece would: the exception comes out
+// only once the worker's piece has finished (the job it works on lives until then), and the next run
+// has the pool and a worker again. The piece lingers after the hook's calls, so that a caller that
+// came back at once would be seen.
+TEST(KeepAliveThreads, AnExceptionFromTheHookWhileTheCallerWaitsComesOutOnceThePiecesHaveFinished) {
+    const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::nanoseconds(0));
+    std::mutex mutex;
+    std::condition_variable called;
+    int calls = 0;
+    bool served = false;
+    std::atomic<bool> callerBack{false};
+    bool backTooEarly = true;
+    {
+        const KeepAliveScope scope([&] {
+            {
+                const std::lock_guard lock(mutex);
+                ++calls;
+            }
+            called.notify_all();
+            throw std::runtime_error("hook failed");
+        });
+        EXPECT_THROW(WhileTheCallerWaits([&] {
+                         {
+                             std::unique_lock lock(mutex);
+                             const int before = calls;
+                             served = called.wait_for(lock, std::chrono::seconds(10),
+                                                      [&] { return calls >= before + 2; });
+                         }
+                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                         backTooEarly = callerBack;
+                     }),
+                     std::runtime_error);
+        callerBack = true;
+    }
+    SetThreadCount(0);
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(backTooEarly);
+    WhileTheCallerWaits([] {});
+    SetKeepAliveInterval(previous);
 }
 
 // Waiting does not call the hook before its interval has passed.
