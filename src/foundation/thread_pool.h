@@ -36,7 +36,8 @@ void SetThreadCount(std::size_t count);
 // does a run asked for while another runs (from one of its pieces, from another thread, or from
 // what the caller's keep-alive hook lets run). Each piece on the caller counts as a KeepAlive step,
 // and while the caller waits for the workers it keeps serving its hook; workers never call it.
-// An exception thrown by a piece (or by the hook) is rethrown here once every piece has finished.
+// An exception thrown by a piece (or by the hook) is rethrown here once every piece handed out has
+// finished; where the pieces run in order on the caller, it comes out at once and the rest do not run.
 void ParallelPieces(std::size_t pieces, const std::function<void(std::size_t piece)>& piece);
 
 // Splits [0, count) into `pieces` consecutive ranges of nearly equal length: the range of piece k.
