@@ -1,5 +1,6 @@
 #include "foundation/strings.h"
 
+#include "foundation/number_text.h"
 #include "foundation/primitives.h"
 
 #include <algorithm>
@@ -438,6 +439,13 @@ std::string JoinStrings(const AString& items, std::string_view separator) {
         s.append(items[i]);
     }
     return s;
+}
+
+std::string ListedLines(const AString& items, std::size_t most) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size() && k < most; ++k) text += "\r\n" + items[k];
+    if (items.size() > most) text += "\r\n... and " + UIntToStr(items.size() - most) + " more";
+    return text;
 }
 
 std::size_t StrToCharBuf(std::string_view text, char* buffer, std::size_t capacity) {

@@ -144,6 +144,9 @@ std::string ReverseString(std::string_view text);
 std::string CopyFromTo(std::string_view text, std::size_t i, std::size_t j);
 // Items with the separator between them (none after the last).
 std::string JoinStrings(const AString& items, std::string_view separator);
+// The lines that list items in a message: "\r\n" and an item for each of the first `most`, then
+// "\r\n... and N more" for the rest, so that a long list still fits a message box on the screen.
+std::string ListedLines(const AString& items, std::size_t most = 20);
 // Copies as much of text as fits into buffer of capacity bytes, zero-terminated; returns the number
 // of characters copied. Capacity 0 writes nothing.
 std::size_t StrToCharBuf(std::string_view text, char* buffer, std::size_t capacity);

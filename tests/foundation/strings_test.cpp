@@ -287,3 +287,19 @@ TEST(NameCuts, WholeCharactersByCountAndByBytes) {
         EXPECT_EQ(CutToBytes(c.text, c.limit), c.bytes) << c.what;
     }
 }
+
+// A message lists the first items a line each and counts the rest, so a long list still fits a box.
+TEST(ListedLines, FirstItemsThenTheCountOfTheRest) {
+    const auto items = [](std::size_t n) {
+        AString list;
+        for (std::size_t k = 1; k <= n; ++k) list.push_back("n" + std::to_string(k));
+        return list;
+    };
+    EXPECT_EQ(ListedLines({}), "");
+    EXPECT_EQ(ListedLines(items(2)), "\r\nn1\r\nn2");
+    EXPECT_EQ(ListedLines(items(3), 3), "\r\nn1\r\nn2\r\nn3");
+    EXPECT_EQ(ListedLines(items(4), 3), "\r\nn1\r\nn2\r\nn3\r\n... and 1 more");
+    const std::string twenty = ListedLines(items(20));
+    EXPECT_EQ(ListedLines(items(25)), twenty + "\r\n... and 5 more");
+    EXPECT_EQ(twenty.find("more"), std::string::npos);
+}

@@ -6,6 +6,7 @@
 #include "foundation/keep_alive.h"
 #include "foundation/memory_guard.h"
 #include "foundation/number_text.h"
+#include "foundation/strings.h"
 #include "popgen/data/data_import.h"
 #include "popgen/data/name_rules.h"
 #include "popgen/distance/distance_matrix.h"
@@ -47,13 +48,12 @@ namespace {
 void WarnNamesNotReadBack(Reporter& reporter, const AString& names) {
     const AString lost = DistLabelsNotReadBack(names);
     if (lost.empty()) return;
-    std::string text =
+    AString shown;
+    for (const std::string& name : lost) shown.push_back("\"" + ShownName(name) + "\"");
+    reporter.Warning(
         "These names will not read back from the distance report, where names are separated by blanks and must "
-        "differ:";
-    constexpr std::size_t kListed = 20;  // a box that fits on the screen
-    for (std::size_t k = 0; k < lost.size() && k < kListed; ++k) text += "\r\n\"" + ShownName(lost[k]) + "\"";
-    if (lost.size() > kListed) text += "\r\n... and " + UIntToStr(lost.size() - kListed) + " more";
-    reporter.Warning(text);
+        "differ:" +
+        ListedLines(shown));
 }
 
 // The save's result, and the warning on the names once the report is written.

@@ -41,16 +41,12 @@ AString ExportNames::FitAll(const AString& names) {
 
 void ExportNames::Report(TPopGenDataSet& ds) const {
     if (changes_.empty()) return;
-    std::string text = "Names changed for the " + format_ + " file:";
-    constexpr std::size_t kListed = 20;  // a box that fits on the screen
-    for (std::size_t k = 0; k < changes_.size() && k < kListed; ++k)
-        text += "\r\n\"" + changes_[k].first + "\" -> \"" + changes_[k].second + "\"";
-    if (changes_.size() > kListed) text += "\r\n... and " + std::to_string(changes_.size() - kListed) + " more";
-    if (!clashes_.empty()) {
-        text += "\r\nDifferent names became the same; rename them before exporting:";
-        for (std::size_t k = 0; k < clashes_.size() && k < kListed; ++k) text += "\r\n\"" + clashes_[k] + "\"";
-        if (clashes_.size() > kListed) text += "\r\n... and " + std::to_string(clashes_.size() - kListed) + " more";
-    }
+    AString changes, clashes;
+    for (const auto& [from, to] : changes_) changes.push_back("\"" + from + "\" -> \"" + to + "\"");
+    for (const std::string& clash : clashes_) clashes.push_back("\"" + clash + "\"");
+    std::string text = "Names changed for the " + format_ + " file:" + ListedLines(changes);
+    if (!clashes.empty())
+        text += "\r\nDifferent names became the same; rename them before exporting:" + ListedLines(clashes);
     ds.ReportWarning(text);
 }
 
@@ -78,9 +74,6 @@ bool SaveExportFile(TPopGenDataSet& ds, const Ttf& lines, const std::string& fil
 
 void AbsentMembers::Report(TPopGenDataSet& ds, std::string_view format) const {
     if (names_.empty()) return;
-    std::string text = "Group members not in the current data were left out of the " + std::string(format) + " file:";
-    constexpr std::size_t kListed = 20;
-    for (std::size_t k = 0; k < names_.size() && k < kListed; ++k) text += "\r\n" + names_[k];
-    if (names_.size() > kListed) text += "\r\n... and " + std::to_string(names_.size() - kListed) + " more";
-    ds.ReportWarning(text);
+    ds.ReportWarning("Group members not in the current data were left out of the " + std::string(format) +
+                     " file:" + ListedLines(names_));
 }
