@@ -14,11 +14,8 @@ namespace {
 
 using keep_alive_detail::current;
 
-// How often a scope looks at the clock, and the most calls it lets pass between two looks: enough
-// that the looks cost nothing beside the steps, few enough that slow steps following quick ones
-// are looked at again soon.
+// How often a scope looks at the clock: rarely enough that the looks cost nothing beside the steps.
 constexpr std::chrono::steady_clock::duration kLookEvery = std::chrono::milliseconds(1);
-constexpr std::uint32_t kMostStride = 32;
 
 std::atomic<std::chrono::nanoseconds::rep> gInterval{std::chrono::nanoseconds(std::chrono::milliseconds(100)).count()};
 
@@ -42,7 +39,7 @@ void KeepAliveScope::Look() {
     const Clock::time_point now = Clock::now();
     const Clock::duration since = now - lastLook_;
     if (since < kLookEvery / 2) {
-        stride_ = std::min(stride_ * 2, kMostStride);
+        stride_ = std::min(stride_ * 2, kKeepAliveMostStride);
     } else if (since > kLookEvery * 2) {
         stride_ = static_cast<std::uint32_t>(std::max<Clock::rep>(1, stride_ * kLookEvery.count() / since.count()));
     }

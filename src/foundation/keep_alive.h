@@ -22,6 +22,11 @@
 
 inline void KeepAlive();
 
+// The most KeepAlive() calls from one look at the clock to the next: few enough that slow steps
+// following quick ones are looked at again soon. With the interval at 0, a loop of n steps reaches
+// the hook at least n / kKeepAliveMostStride times.
+inline constexpr std::uint32_t kKeepAliveMostStride = 32;
+
 class KeepAliveScope {
 public:
     // Installs hook for the calling thread until the scope ends; an outer scope's hook is put back.

@@ -72,29 +72,40 @@ void WhileTheCallerWaits(const std::function<void()>& work) {
     EXPECT_TRUE(workerStarted);
 }
 
+// The hook's calls, counted where another thread can wait for more of them.
+class HookCalls {
+public:
+    void Count() {
+        {
+            const std::lock_guard lock(mutex_);
+            ++calls_;
+        }
+        called_.notify_all();
+    }
+    // Whether two more calls came after the wait began; a bound instead of a hang where the caller
+    // never serves the hook.
+    bool TwoMore() {
+        std::unique_lock lock(mutex_);
+        const int before = calls_;
+        return called_.wait_for(lock, std::chrono::seconds(10), [&] { return calls_ >= before + 2; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable called_;
+    int calls_ = 0;
+};
+
 // The worker's piece ends only once the hook has been called twice after the piece began: the
 // caller, held in its own piece until then, may call it once in its step after that piece, and only
 // a caller that serves the hook while it waits calls it again.
 TEST(KeepAliveThreads, TheCallerServesTheHookWhileItWaitsForTheWorkers) {
     const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::nanoseconds(0));
-    std::mutex mutex;
-    std::condition_variable called;
-    int calls = 0;
+    HookCalls hook;
     bool served = false;
     {
-        const KeepAliveScope scope([&] {
-            {
-                const std::lock_guard lock(mutex);
-                ++calls;
-            }
-            called.notify_all();
-        });
-        WhileTheCallerWaits([&] {
-            std::unique_lock lock(mutex);
-            const int before = calls;
-            // A bound instead of a hang where the caller never serves the hook.
-            served = called.wait_for(lock, std::chrono::seconds(10), [&] { return calls >= before + 2; });
-        });
+        const KeepAliveScope scope([&] { hook.Count(); });
+        WhileTheCallerWaits([&] { served = hook.TwoMore(); });
     }
     SetKeepAliveInterval(previous);
     EXPECT_TRUE(served);
@@ -106,28 +117,17 @@ TEST(KeepAliveThreads, TheCallerServesTheHookWhileItWaitsForTheWorkers) {
 // came back at once would be seen.
 TEST(KeepAliveThreads, AnExceptionFromTheHookWhileTheCallerWaitsComesOutOnceThePiecesHaveFinished) {
     const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::nanoseconds(0));
-    std::mutex mutex;
-    std::condition_variable called;
-    int calls = 0;
+    HookCalls hook;
     bool served = false;
     std::atomic<bool> callerBack{false};
     bool backTooEarly = true;
     {
         const KeepAliveScope scope([&] {
-            {
-                const std::lock_guard lock(mutex);
-                ++calls;
-            }
-            called.notify_all();
+            hook.Count();
             throw std::runtime_error("hook failed");
         });
         EXPECT_THROW(WhileTheCallerWaits([&] {
-                         {
-                             std::unique_lock lock(mutex);
-                             const int before = calls;
-                             served = called.wait_for(lock, std::chrono::seconds(10),
-                                                      [&] { return calls >= before + 2; });
-                         }
+                         served = hook.TwoMore();
                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
                          backTooEarly = callerBack;
                      }),

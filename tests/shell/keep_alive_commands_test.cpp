@@ -23,11 +23,6 @@
 
 namespace {
 
-// With the interval at zero every look at the clock calls the hook, and KeepAlive looks at least
-// at every 32nd call (at every call while the steps are slow): a loop that calls it once a step
-// reaches the hook at least steps / 32 times, one without it not at all.
-constexpr std::size_t kMostCallsPerLook = 32;
-
 // n rows of `loci` cells drawn from the symbols, the same for every run.
 std::vector<std::string> Rows(std::size_t n, std::size_t loci, const std::string& symbols, std::uint32_t seed) {
     std::vector<std::string> rows(n, std::string(loci, '0'));
@@ -167,7 +162,11 @@ TEST_F(KeepAliveCommands, EveryStepOfALongCommandReachesTheHook) {
         EXPECT_EQ(LastLine().find("failed."), std::string::npos) << c.command << ": " << LastLine();
         const std::size_t steps = c.steps();
         EXPECT_GE(steps, 40u) << c.command;
-        EXPECT_GE(calls * kMostCallsPerLook, steps) << c.command << ": " << calls << " calls for " << steps << " steps";
+        // With the interval at zero every look at the clock calls the hook: a loop that calls
+        // KeepAlive once a step reaches it at least steps / kKeepAliveMostStride times, one without
+        // it not at all.
+        EXPECT_GE(calls * kKeepAliveMostStride, steps)
+            << c.command << ": " << calls << " calls for " << steps << " steps";
     }
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -185,9 +184,9 @@ bool LoadDataFromText(TPopGenDataSet& ds, const std::string& text, const FilePar
 }
 
 AString DistLabelsNotReadBack(const AString& names) {
-    std::unordered_map<std::string_view, std::size_t> copies;
-    copies.reserve(names.size());
-    for (const std::string& name : names) ++copies[name];
+    AString repeats;
+    FindDuplicates(names, repeats);
+    const std::unordered_set<std::string_view> repeated(repeats.begin(), repeats.end());
     const auto separated = [](std::string_view name) {
         return std::any_of(name.begin(), name.end(), [](char c) { return kDistSeparators.Contains(c); });
     };
@@ -196,7 +195,7 @@ AString DistLabelsNotReadBack(const AString& names) {
     for (const std::string& name : names) {
         // What the labels line drops or splits at, and what CheckDistLabels refuses.
         const bool carried =
-            !name.empty() && copies[name] == 1 && !separated(name) && !FindNameFault(name, 0, FileParamRecord{});
+            !name.empty() && !repeated.contains(name) && !separated(name) && !FindNameFault(name, 0, FileParamRecord{});
         if (!carried && listed.insert(name).second) lost.push_back(name);
     }
     return lost;
