@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <functional>
+#include <stdexcept>
 
 #include "command_fixture.h"
 #include "popgen/distance/distance_matrix.h"
@@ -258,7 +259,7 @@ TEST_F(LoadCommands, ANewDataSetThatCannotBeMadeKeepsThePreviousOne) {
 // line over data the loader refuses, a line not trusted and the dialog cancelled) leaves the input
 // format as it found it: the data still loaded save to the same file, their groups and locus sets
 // included, and fields typed into the dialog before Cancel are dropped too; so does a clipboard load.
-// The other imports keep the format as well.
+// The other imports keep the format as well, and so does a load that an exception ends.
 TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
     const std::string kept = dir.Write("kept.txt",
                                        "<TESK:10?}{*:c+,i+,l-,d+,a+>\r\nA B C\r\n1 0 ?\r\n0 1 1\r\n*\r\n"
@@ -330,6 +331,26 @@ TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
                                      NegativeDistances::Keep);
          },
          "Not a valid number:\r\nnot-a-number"},
+        // The dialog itself fails after fields were typed (a shortage while it builds, say): the
+        // exception ends the command, and the layout is put back on the way out.
+        {"mistyped line, fields typed, the dialog throws",
+         [&] {
+             ui.ExpectFileParamDialog(false, [&] {
+                 typed();
+                 throw std::runtime_error("The dialog failed");
+             });
+             EXPECT_FALSE(RunCommand([&] { attempt("<TESK:10?}{*:c+,i+,l-,d+,a-,x+>\r\nA B\r\n1 0\r\n*\r\n"); }));
+         },
+         "The dialog failed"},
+        {"clipboard, fields typed, the dialog throws",
+         [&] {
+             ui.ExpectFileParamDialog(false, [&] {
+                 typed();
+                 throw std::runtime_error("The dialog failed");
+             });
+             EXPECT_FALSE(RunCommand([] { CmdLoadFromClipboard(); }));
+         },
+         "The dialog failed"},
         {"clipboard, fields typed, Cancel",
          [&] {
              ui.ExpectFileParamDialog(true, typed);
@@ -360,7 +381,7 @@ TEST_F(LoadCommands, LoadWithoutNewDataKeepsTheLayout) {
         CmdSaveDataMatrix(after);
         EXPECT_EQ(File(after), File(before));
     }
-    EXPECT_EQ(ui.fileParamDialogs, 6);
+    EXPECT_EQ(ui.fileParamDialogs, 8);
 }
 
 TEST_F(LoadCommands, CountDataBecomeBands) {
