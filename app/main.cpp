@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include <clocale>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,8 +15,6 @@
 #include "gui/qt_ui_port.h"
 #include "gui/qt_url_fetcher.h"
 #include "shell/command_line.h"
-#include "shell/commands.h"
-#include "shell/data_commands.h"
 #include "shell/global_dataset.h"
 #include "shell/message_area.h"
 #include "shell/program_identity.h"
@@ -31,33 +28,6 @@ void SetProgramPaths() {
     AppPath = FromQt(QApplication::applicationDirPath());
     if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
     ExeFileName = FromQt(QFileInfo(QApplication::applicationFilePath()).fileName());
-}
-
-bool NamesExistingFile(const std::string& name) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(name, ignored);
-}
-
-// Handles the first argument. Returns the exit code when the program is to end at once, without
-// entering the event loop.
-std::optional<int> ProcessCommandLine(const std::string& argument) {
-    switch (ClassifyArgument(argument, NamesExistingFile(argument))) {
-        case CommandLineAction::Ignore:
-            break;
-        case CommandLineAction::LoadFile:
-            RunCommand([&argument] { CmdLoadInputFile(argument); });
-            break;
-        case CommandLineAction::LoadClipboard:
-            RunCommand([] { CmdLoadFromClipboard(); });
-            break;
-        case CommandLineAction::Quit:
-            return 0;
-        case CommandLineAction::Refuse:
-            ShowError("The current version of TESK does not support this command line option");
-            ShowError("Invalid command line option");
-            return 1;
-    }
-    return std::nullopt;
 }
 
 }  // namespace

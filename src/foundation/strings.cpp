@@ -404,22 +404,6 @@ std::string PadRight(std::string_view text, char ch, std::size_t width) {
     return s;
 }
 
-std::string AbbrevLeft(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix) {
-    if (text.size() <= n) return std::string(text);
-    std::string s(prefix);
-    s.append(text.substr(0, n));
-    s.append(suffix);
-    return s;
-}
-
-std::string AbbrevRight(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix) {
-    if (text.size() <= n) return std::string(text);
-    std::string s(prefix);
-    s.append(text.substr(text.size() - n));
-    s.append(suffix);
-    return s;
-}
-
 std::string ReverseString(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
 
 std::string CopyFromTo(std::string_view text, std::size_t i, std::size_t j) {
@@ -498,10 +482,35 @@ std::size_t WholeCharacters(std::string_view text, std::size_t characters, std::
 
 }  // namespace
 
+std::size_t CountCharacters(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) i += std::max<std::size_t>(1, Utf8CharLength(text, i));
+    return count;
+}
+
 std::string CutToCharacters(std::string_view text, std::size_t characters) {
     return std::string(text.substr(0, WholeCharacters(text, characters, text.size())));
 }
 
 std::string CutToBytes(std::string_view text, std::size_t bytes) {
     return std::string(text.substr(0, WholeCharacters(text, bytes, std::min(bytes, text.size()))));
+}
+
+std::string AbbrevLeft(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix) {
+    const std::size_t end = WholeCharacters(text, n, text.size());
+    if (end == text.size()) return std::string(text);
+    std::string s(prefix);
+    s.append(text.substr(0, end));
+    s.append(suffix);
+    return s;
+}
+
+std::string AbbrevRight(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix) {
+    // Characters are found from the left, as the cut from the left finds them.
+    const std::size_t characters = CountCharacters(text);
+    if (characters <= n) return std::string(text);
+    std::string s(prefix);
+    s.append(text.substr(WholeCharacters(text, characters - n, text.size())));
+    s.append(suffix);
+    return s;
 }

@@ -1,4 +1,5 @@
-// String and line utilities over 8-bit text (one byte per character, no code-page conversion).
+// String and line utilities over 8-bit text (one byte per character, no code-page conversion; the
+// cuts at the end count UTF-8 characters).
 //
 // Positions are 1-based character positions with 0 for "not found". Case mapping is ASCII only.
 // Every routine runs in time linear in its text (FindDuplicates: linear in the number of items
@@ -136,9 +137,6 @@ std::size_t CountTokens(std::string_view text, std::string_view separators, std:
 std::string DeleteAll(std::string_view text, std::string_view sub);
 // A non-empty text shorter than width padded with ch up to width; otherwise unchanged.
 std::string PadRight(std::string_view text, char ch, std::size_t width);
-// Text longer than n: prefix + its first (AbbrevLeft) / last (AbbrevRight) n characters + suffix.
-std::string AbbrevLeft(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix);
-std::string AbbrevRight(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix);
 std::string ReverseString(std::string_view text);
 // Characters i..j (1-based, inclusive, cut to the text).
 std::string CopyFromTo(std::string_view text, std::size_t i, std::size_t j);
@@ -151,7 +149,7 @@ std::string ListedLines(const AString& items, std::size_t most = 20);
 // of characters copied. Capacity 0 writes nothing.
 std::size_t StrToCharBuf(std::string_view text, char* buffer, std::size_t capacity);
 
-// ---- Names cut to a fixed length ----
+// ---- Names and shown text cut at whole characters ----
 
 // The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: shortest form, no surrogates,
 // nothing above U+10FFFF, complete within the text), or 0 when the byte there starts none.
@@ -163,3 +161,10 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t i);
 std::string CutToCharacters(std::string_view text, std::size_t characters);
 // The whole characters of text that fit in `bytes` bytes, for fields counted in bytes.
 std::string CutToBytes(std::string_view text, std::size_t bytes);
+
+// The number of characters of text.
+std::size_t CountCharacters(std::string_view text);
+// Text longer than n characters, for a message: prefix + its first (AbbrevLeft) / last (AbbrevRight)
+// n characters + suffix, so that a shown text never ends in part of a character.
+std::string AbbrevLeft(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix);
+std::string AbbrevRight(std::string_view text, std::size_t n, std::string_view prefix, std::string_view suffix);

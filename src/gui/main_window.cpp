@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -269,28 +271,35 @@ void TMainPrg::BuildMenu() {
 }
 
 void TMainPrg::BuildMessageArea() {
-    auto* area = new QFrame(this);
+    // A line wider than the window (a file path, the count a distance export adds) is read whole by
+    // scrolling sideways: each label takes its text's width, and the window keeps its own.
+    auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("MessageArea"));
     area->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    area->setAutoFillBackground(true);
     area->setBackgroundRole(QPalette::Base);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* lines = new QWidget(area);
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto* layout = new QVBoxLayout(area);
+    auto* layout = new QVBoxLayout(lines);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(4);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        auto* label = new QLabel(area);
+        auto* label = new QLabel(lines);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         label->setTextFormat(Qt::PlainText);
         label->setFont(mono);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // A long line is cut at the window's edge instead of widening the window.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         label->setMinimumHeight(label->fontMetrics().height());
         layout->addWidget(label);
         lines_[i] = label;
     }
     layout->addStretch(1);  // extra height goes below the six lines
+    area->setWidget(lines);
+    // Room for the six lines and the scroll bar below them, which a long line brings.
+    area->setMinimumHeight(lines->sizeHint().height() + 2 * area->frameWidth() +
+                           area->horizontalScrollBar()->sizeHint().height());
     setCentralWidget(area);
 }
 

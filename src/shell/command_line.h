@@ -1,6 +1,8 @@
 #pragma once
 // The program's one command-line argument: a data file to load, or a switch.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 enum class CommandLineAction {
@@ -15,3 +17,9 @@ enum class CommandLineAction {
 // names an existing file, or is longer than two characters and holds a second '/' (an absolute
 // path); otherwise it is a switch decided by its second character, upper-cased.
 CommandLineAction ClassifyArgument(std::string_view argument, bool namesExistingFile);
+
+// Carries out the argument: loads the data file, named relative to the folder the program was
+// started in (so the next Load dialog opens in the file's folder), or the clipboard's data, or
+// reports a refused switch. Returns the exit code when the program is to end at once, without
+// entering the event loop.
+std::optional<int> ProcessCommandLine(const std::string& argument);

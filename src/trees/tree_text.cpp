@@ -49,8 +49,10 @@ std::string Shown(std::string_view name) {
     return text;
 }
 
-// At most this many clashing sets are named in one warning.
+// A warning names at most this many clashing sets, and this many names of each: at most 20 names,
+// so that it fits the screen however long they are.
 constexpr std::size_t kShownClashes = 10;
+constexpr std::size_t kShownPerClash = 2;
 
 }  // namespace
 
@@ -82,24 +84,22 @@ std::string CutNameClashes(const AString& names) {
         if (same.empty()) cuts.push_back(std::move(cut));
         same.push_back(i);
     }
-    std::string list;
-    std::size_t shown = 0;
-    std::size_t clashes = 0;
+    AString lines;  // one for each set of names that the cut makes equal
     for (const std::string& cut : cuts) {
         const std::vector<std::size_t>& same = byCut[cut];
         // Names equal in whole are not the cut's doing.
         const bool cutMadeThem = std::any_of(same.begin(), same.end(), [&](std::size_t i) { return names[i] != cut; });
         if (same.size() < 2 || !cutMadeThem) continue;
-        if (++clashes > kShownClashes) continue;
-        std::string text;
-        for (std::size_t k = 0; k < same.size(); ++k)
-            text += (k == 0 ? "\"" : k + 1 == same.size() ? " and \"" : ", \"") + names[same[k]] + "\"";
-        list += (shown++ == 0 ? "" : "; ") + text + " (as \"" + cut + "\")";
+        const std::size_t shown = std::min(same.size(), kShownPerClash);
+        std::string line;
+        for (std::size_t k = 0; k < shown; ++k)
+            line += (k == 0 ? "\"" : k + 1 == same.size() ? " and \"" : ", \"") + names[same[k]] + "\"";
+        if (shown < same.size()) line += " and " + UIntToStr(same.size() - shown) + " more";
+        lines.push_back(line + " (as \"" + cut + "\")");
     }
-    if (clashes == 0) return {};
-    if (clashes > shown) list += "; and " + UIntToStr(clashes - shown) + " more";
+    if (lines.empty()) return {};
     return "Tree files carry the first " + UIntToStr(kTreeNameLength) +
-           " characters of a name; these names become equal: " + list + ".";
+           " characters of a name; these names become equal:" + ListedLines(lines, kShownClashes);
 }
 
 void WarnCutNameClashes(Reporter& reporter, const AString& names) {

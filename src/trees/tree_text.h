@@ -18,8 +18,9 @@ std::string NewickName(std::string_view name);
 // otherwise, for the writers to refuse it.
 bool TreeTextCarries(Reporter& reporter, std::string_view name);
 
-// The names that tree text, keeping the first 20 characters of each, makes equal: a warning that
-// names them and the cut they share, or "" when no two clash.
+// The names that tree text, keeping the first 20 characters of each, makes equal: a warning with a
+// line for each set of them (its first two names, the count of the others and the cut they share),
+// the first ten sets listed as ListedLines lists, or "" when no two clash.
 std::string CutNameClashes(const AString& names);
 // Warns with CutNameClashes, when it finds any, before a tree of the names is written.
 void WarnCutNameClashes(Reporter& reporter, const AString& names);

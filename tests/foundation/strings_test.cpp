@@ -288,6 +288,40 @@ TEST(NameCuts, WholeCharactersByCountAndByBytes) {
     }
 }
 
+// Shown text is cut at the same whole characters as names: from the left (AbbrevLeft) or from the
+// right (AbbrevRight, which finds the characters from the left as well); ASCII byte for byte.
+TEST(NameCuts, ShownTextKeepsWholeCharactersAtEitherEnd) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::size_t characters;  // CountCharacters(text)
+        std::string left;        // AbbrevLeft(text, limit, "<", ">")
+        std::string right;       // AbbrevRight(text, limit, "<", ">")
+        const char* what;
+    };
+    const std::string cjk = kTenChineseCharacters;
+    const std::string tree = "\xf0\x9f\x8c\xb2";
+    const std::vector<Case> cases = {
+        {"abcdef", 3, 6, "<abc>", "<def>", "ASCII"},
+        {"abc", 3, 3, "abc", "abc", "as long as the limit"},
+        {"", 0, 0, "", "", "empty"},
+        {"abc", 0, 3, "<>", "<>", "limit 0"},
+        {"ab\xc3\xa9" "cd", 3, 5, "<ab\xc3\xa9>", "<\xc3\xa9" "cd>", "a two-byte character at the cut"},
+        {cjk, 4, 10, "<" + cjk.substr(0, 12) + ">", "<" + cjk.substr(18) + ">", "three-byte characters"},
+        {cjk, 10, 10, cjk, cjk, "ten three-byte characters in 30 bytes"},
+        {"x" + tree + tree, 2, 3, "<x" + tree + ">", "<" + tree + tree + ">", "four-byte characters"},
+        {"\xe9t\xe9t\xe9", 3, 5, "<\xe9t\xe9>", "<\xe9t\xe9>", "Latin-1 bytes count one each"},
+        {"\xe4\xb8\xe4\xb8\xad", 2, 3, "<\xe4\xb8>", "<\xb8\xe4\xb8\xad>", "a sequence cut short, then a whole one"},
+        {"\xe4\xb8\xad\xad", 1, 2, "<\xe4\xb8\xad>", "<\xad>", "a continuation byte behind a whole character"},
+        {"a\xc3\xa9\xc3", 2, 3, "<a\xc3\xa9>", "<\xc3\xa9\xc3>", "a character cut short at the end"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CountCharacters(c.text), c.characters) << c.what;
+        EXPECT_EQ(AbbrevLeft(c.text, c.limit, "<", ">"), c.left) << c.what;
+        EXPECT_EQ(AbbrevRight(c.text, c.limit, "<", ">"), c.right) << c.what;
+    }
+}
+
 // A message lists the first items a line each and counts the rest, so a long list still fits a box.
 TEST(ListedLines, FirstItemsThenTheCountOfTheRest) {
     const auto items = [](std::size_t n) {

@@ -2,11 +2,14 @@
 // after the save dialog, Import from count data the count-import form.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_ui_port.h"
 #include "gui_test_util.h"
+#include "shell/command_line.h"
 #include "shell/global_dataset.h"
 #include "shell/program_files.h"
 #include "shell/reporting.h"
@@ -91,6 +95,38 @@ private slots:
         for (std::size_t i = 0; i < items.size(); ++i)
             QCOMPARE(folders[i] + " " + items[i], WorkingFolder() + " " + items[i]);
         QVERIFY(WorkingFolder().ends_with('/'));
+    }
+
+    // "tesk data.txt" started in the data's folder: the name is read against that folder, and the
+    // next Load dialog opens there with the name that its Open button then finds.
+    void aFileNamedOnTheCommandLineIsWhereTheNextLoadOpens() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(kExample, dir.filePath(QStringLiteral("data.txt"))));
+        const QString folder = QDir(dir.path()).canonicalPath();
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        MenuFixture menu{QString()};
+        AppPath = "/opt/tesk/";  // the program lies elsewhere
+        const std::optional<int> exitCode = ProcessCommandLine("data.txt");
+        QVERIFY(QDir::setCurrent(started));
+        QVERIFY(!exitCode.has_value());
+        const QString file = folder + QStringLiteral("/data.txt");
+        QVERIFY(DataSet != nullptr);
+
+        FileDialogRequest asked;
+        SetFileDialogScript([&asked](const FileDialogRequest& request) {
+            asked = request;
+            return SaveChoice{};  // cancelled
+        });
+        menu.Trigger("Load1");
+        QCOMPARE(QString::fromStdString(asked.Folder), folder + QLatin1Char('/'));
+        // The dialog reads its preselected name against the folder it opens in.
+        QCOMPARE(QFileInfo(QDir(QString::fromStdString(asked.Folder)), QString::fromStdString(asked.Name))
+                     .absoluteFilePath(),
+                 file);
+        QCOMPARE(QString::fromStdString(InputDir), folder + QLatin1Char('/'));
+        QCOMPARE(QString::fromStdString(InputFileName), file);
+        QCOMPARE(menu.LastLine(), QStringLiteral("Loading File: %1 ...done.").arg(file));
     }
 
     void saveWithoutDataIsRefused() {

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QtTest>
@@ -204,6 +206,40 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->textFormat(), Qt::PlainText);
         SetStatusIdle();
+    }
+
+    // A line wider than the window, such as a path without blanks and the count a distance export
+    // adds, is read whole by scrolling the area sideways; the window keeps its width, and the six
+    // lines stay in sight above the scroll bar.
+    void aLongMessageLineIsReadWholeByScrollingSideways() {
+        TMainPrg window;
+        QtUiPort port(window);
+        InstalledPort installed(port);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int width = window.width();
+        for (int i = 1; i <= 5; ++i) WriteMsg("line " + std::to_string(i));
+        const std::string line = "Data exported to phylip file /home/researcher/" + std::string(150, 'x') +
+                                 "/dist.txt. 12 values of the distance matrix are not finite (NaN, Inf or -Inf): a "
+                                 "tree built from it is refused.";
+        WriteMsg(line);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("Label6"));
+        QCOMPARE(label->text(), QString::fromStdString(line));
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY(textWidth > width);
+        QTRY_VERIFY(label->width() >= textWidth);  // once the layouts have followed the text
+        auto* area = window.findChild<QScrollArea*>(QStringLiteral("MessageArea"));
+        QVERIFY(area != nullptr);
+        QWidget* viewport = area->viewport();
+        QTRY_VERIFY(area->horizontalScrollBar()->maximum() > 0);
+        for (const int position : {area->horizontalScrollBar()->minimum(), area->horizontalScrollBar()->maximum()}) {
+            area->horizontalScrollBar()->setValue(position);
+            const QPoint at = label->mapTo(viewport, QPoint(0, 0));
+            if (position == area->horizontalScrollBar()->minimum()) QVERIFY(at.x() >= 0);   // its start
+            else QVERIFY2(at.x() + textWidth <= viewport->width(), qPrintable(QString::number(at.x())));  // its end
+            QVERIFY(at.y() + label->height() <= viewport->height());
+        }
+        QCOMPARE(window.width(), width);
     }
 
     void logCaptionFollowsTheLoggingState() {

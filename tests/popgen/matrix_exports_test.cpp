@@ -124,12 +124,12 @@ TEST(MatrixExports, PhylipWritesASquareMatrixWithTenCharacterNames) {
          {"a         ", "a_long_nam", "a_long_nam"},
          {"Names changed for the PHYLIP file:\r\n\"a long name 1\" -> \"a_long_nam\"\r\n"
           "\"a long name 2\" -> \"a_long_nam\"",
-          "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"a_long_nam\""}},
+          "These names are the same in the first 10 bytes that PHYLIP reads:\r\n\"a_long_nam\""}},
         {{"Z\xc3\xbcrich_Z\xc3\xbcrich", cjk4 + "A", cjk4 + "B"},
          {"Z\xc3\xbcrich_Z ", cjk3 + " ", cjk3 + " "},
          {"Names changed for the PHYLIP file:\r\n\"Z\xc3\xbcrich_Z\xc3\xbcrich\" -> \"Z\xc3\xbcrich_Z\"\r\n\"" + cjk4 +
               "A\" -> \"" + cjk3 + "\"\r\n\"" + cjk4 + "B\" -> \"" + cjk3 + "\"",
-          "These names are the same in the first 10 characters that PHYLIP reads:\r\n\"" + cjk3 + "\""}},
+          "These names are the same in the first 10 bytes that PHYLIP reads:\r\n\"" + cjk3 + "\""}},
         {{latin1, "Z\xc3\xbcrich", cjk3},  // bytes that are not UTF-8 are one character each
          {latin1.substr(0, 10), "Z\xc3\xbcrich   ", cjk3 + " "},
          {"Names changed for the PHYLIP file:\r\n\"" + latin1 + "\" -> \"" + latin1.substr(0, 10) + "\""}},
@@ -147,6 +147,23 @@ TEST(MatrixExports, PhylipWritesASquareMatrixWithTenCharacterNames) {
         for (const std::string& field : c.fields) EXPECT_EQ(field.size(), kPhylipNameLength) << field;
         EXPECT_EQ(f.warnings, c.warnings);
     }
+}
+
+// However many names share their field, the warning fits a message box on the screen: each field
+// that several names share once, the first 20 of them, and the count of the rest.
+TEST(MatrixExports, PhylipNamesEachSharedFieldOnceAndCountsTheRest) {
+    AString names;
+    for (int i = 10; i < 60; ++i) names.push_back("Population_North_Ind_" + std::to_string(i));
+    for (int g = 10; g < 34; ++g)
+        for (const char* end : {"a", "b"}) names.push_back("Grp" + std::to_string(g) + "_long_" + end);
+    ExportFixture f;
+    f.Set(std::vector<std::string>(names.size(), "10"), {}, names);
+    f.ds.Layers[1].DistMatrix.assign(PackedSize(names.size()), 0.0L);
+    ASSERT_TRUE(ExportPhylipDistMatrix(f.ds, f.Path("dist.txt")));
+    std::string expected = "These names are the same in the first 10 bytes that PHYLIP reads:\r\n\"Population\"";
+    for (int g = 10; g < 29; ++g) expected += "\r\n\"Grp" + std::to_string(g) + "_long\"";
+    ASSERT_EQ(f.warnings.size(), 2u);
+    EXPECT_EQ(f.warnings[1], expected + "\r\n... and 5 more");
 }
 
 // Distances that are not finite go out as the distance report writes them, right-aligned in the

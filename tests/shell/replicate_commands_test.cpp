@@ -132,13 +132,13 @@ TEST_F(ReplicateCommands, NamesTheCutMakesEqualAreToldOncePerSeries) {
     std::vector<std::string> warnings;
     for (const auto& box : ui.boxes)
         if (box.caption == "Warning") warnings.push_back(box.text);
-    const std::string head = "Tree files carry the first 20 characters of a name; these names become equal: ";
+    const std::string head = "Tree files carry the first 20 characters of a name; these names become equal:\r\n";
     const std::string individuals =
-        head + "\"Individual number 10\" and \"Individual number 100\" (as \"Individual number 10\").";
+        head + "\"Individual number 10\" and \"Individual number 100\" (as \"Individual number 10\")";
     // The population trees list the groups from the last.
     EXPECT_EQ(warnings, (std::vector<std::string>{individuals, individuals,
                                                   head + "\"Population number 101\" and \"Population number 10\" (as "
-                                                         "\"Population number 10\")."}));
+                                                         "\"Population number 10\")"}));
     EXPECT_EQ(TreeLines().size(), 8u);
     EXPECT_TRUE(Errors().empty());
 }

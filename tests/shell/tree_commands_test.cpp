@@ -73,8 +73,8 @@ TEST_F(TreeCommands, NamesTheCutMakesEqualAreToldBeforeTheTreeIsWritten) {
     const std::vector<Case> cases = {
         {{"Population number 10", "I2", "Population number 101", "I4"},
          {"Population number 10", "I2", "Population number 10", "I4"},
-         "Tree files carry the first 20 characters of a name; these names become equal: \"Population number 10\" "
-         "and \"Population number 101\" (as \"Population number 10\")."},
+         "Tree files carry the first 20 characters of a name; these names become equal:\r\n\"Population number "
+         "10\" and \"Population number 101\" (as \"Population number 10\")"},
         {{"Abcdefghijklmnopqrs\xc3\xa9_x", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", cjk9 + "\xe4\xb8\x80",
           cjk9 + "\xe4\xba\x8c"},
          {"Abcdefghijklmnopqrs\xc3\xa9", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", cjk9 + "\xe4\xb8\x80",

@@ -293,20 +293,14 @@ TEST(TreeText, NamesTheCutMakesEqualAreNamed) {
     EXPECT_EQ(CutNameClashes(chinese), "");
     EXPECT_EQ(
         CutNameClashes({"Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrich", "Z\xc3\xbcrich_Z\xc3\xbcrich_Z\xc3\xbcrick"}), "");
+    const std::string head = "Tree files carry the first 20 characters of a name; these names become equal:";
     EXPECT_EQ(CutNameClashes({cjk + cjk + "1", cjk + cjk + "2"}),
-              "Tree files carry the first 20 characters of a name; these names become equal: \"" + cjk + cjk +
-                  "1\" and \"" + cjk + cjk + "2\" (as \"" + cjk + cjk + "\").");
+              head + "\r\n\"" + cjk + cjk + "1\" and \"" + cjk + cjk + "2\" (as \"" + cjk + cjk + "\")");
     EXPECT_EQ(CutNameClashes({"Averyveryverylongname1", "x", "Averyveryverylongname2", "Averyveryverylongnam",
                               "Population number 10", "Population number 101"}),
-              "Tree files carry the first 20 characters of a name; these names become equal: "
-              "\"Averyveryverylongname1\", \"Averyveryverylongname2\" and \"Averyveryverylongnam\" (as "
-              "\"Averyveryverylongnam\"); \"Population number 10\" and \"Population number 101\" (as "
-              "\"Population number 10\").");
-    AString many;
-    for (int i = 10; i < 22; ++i)
-        for (const char* end : {"a", "b"}) many.push_back("Averyveryverylongn" + std::to_string(i) + "_" + end);
-    const std::string text = CutNameClashes(many);
-    EXPECT_TRUE(text.ends_with("(as \"Averyveryverylongn19\"); and 2 more.")) << text;
+              head +
+                  "\r\n\"Averyveryverylongname1\", \"Averyveryverylongname2\" and 1 more (as \"Averyveryverylongnam\")"
+                  "\r\n\"Population number 10\" and \"Population number 101\" (as \"Population number 10\")");
 
     std::vector<std::string> warnings;
     Reporter reporter({}, [&](const std::string& m) { warnings.push_back(m); });
@@ -315,4 +309,26 @@ TEST(TreeText, NamesTheCutMakesEqualAreNamed) {
     WarnCutNameClashes(reporter, {"Averyveryverylongname1", "Averyveryverylongname2"});
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], CutNameClashes({"Averyveryverylongname1", "Averyveryverylongname2"}));
+}
+
+// A warning fits a message box on the screen, however many names clash and however long they are:
+// a line for each set of names the cut makes equal, the first ten sets, and in a line the first two
+// names of the set; at most 20 names in all.
+TEST(TreeText, ManyNamesThatTheCutMakesEqualFitTheScreen) {
+    const std::string head = "Tree files carry the first 20 characters of a name; these names become equal:";
+    AString sets;  // 12 sets of two names
+    for (int i = 10; i < 22; ++i)
+        for (const char* end : {"a", "b"}) sets.push_back("Averyveryverylongn" + std::to_string(i) + "_" + end);
+    std::string expected = head;
+    for (int i = 10; i < 20; ++i) {
+        const std::string name = "Averyveryverylongn" + std::to_string(i);
+        expected += "\r\n\"" + name + "_a\" and \"" + name + "_b\" (as \"" + name + "\")";
+    }
+    EXPECT_EQ(CutNameClashes(sets), expected + "\r\n... and 2 more");
+
+    AString one;  // 2,000 names that share their first 20 characters
+    for (int i = 1; i <= 2000; ++i) one.push_back("Population_North_Ind_" + std::to_string(10000 + i).substr(1));
+    EXPECT_EQ(CutNameClashes(one), head +
+                                       "\r\n\"Population_North_Ind_0001\", \"Population_North_Ind_0002\" and 1998 more "
+                                       "(as \"Population_North_Ind\")");
 }

@@ -112,18 +112,20 @@ bool CheckReadNames(TPopGenDataSet& ds, const AString& names, NameKind kind, con
 // are all "-" would otherwise take minutes and gigabytes to be refused.
 bool ReportDuplicateNames(TPopGenDataSet& ds, const AString& names, NameKind kind) {
     constexpr std::size_t kShown = 100;
+    // A list of more bytes than kShown characters can take is cut whatever it holds.
+    constexpr std::size_t kBuilt = 4 * kShown;
     std::unordered_map<std::string_view, std::size_t> seen;
     seen.reserve(names.size());
     std::string list;
     bool any = false;
     for (const std::string& name : names) {
         std::size_t& earlier = seen[name];
-        for (std::size_t k = 0; k < earlier && list.size() <= kShown; ++k) {
+        for (std::size_t k = 0; k < earlier && list.size() <= kBuilt; ++k) {
             if (any) list += ", ";
             list += name;
             any = true;
         }
-        if (list.size() > kShown) break;
+        if (list.size() > kBuilt) break;
         ++earlier;
     }
     if (!any) return false;

@@ -1,10 +1,11 @@
 #include "popgen/exports/matrix_exports.h"
 
-#include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
+#include "foundation/strings.h"
 #include "foundation/text_file.h"
 #include "popgen/exports/export_support.h"
 
@@ -104,23 +105,20 @@ bool ExportPhylipDistMatrix(TPopGenDataSet& ds, const std::string& fileName, Non
     ExportNames fit("PHYLIP", IsTokenChar, kPhylipNameLength);
     Ttf tf;
     tf.Add(UIntToStr(n));
-    std::set<std::string> seen;
-    AString clashes;
+    std::unordered_map<std::string, std::size_t> seen;
+    AString clashes;  // each field that more than one row has, once
     for (std::size_t i = 1; i <= n; ++i) {
         KeepAlive();
         std::string row = fit.Fit(layer.IndNames[i - 1]);
-        if (!seen.insert(row).second) clashes.push_back(row);
+        if (++seen[row] == 2) clashes.push_back("\"" + row + "\"");
         row.resize(kPhylipNameLength, ' ');
         for (std::size_t j = 1; j <= n; ++j) row += " " + MatrixValueToStr(layer.DistMatrix[PairIndex(i, j)], 11, 10);
         tf.Add(std::move(row));
     }
     fit.Report(ds);
-    if (!clashes.empty()) {
-        std::string text =
-            "These names are the same in the first " + UIntToStr(kPhylipNameLength) + " characters that PHYLIP reads:";
-        for (const std::string& name : clashes) text += "\r\n\"" + name + "\"";
-        ds.ReportWarning(text);
-    }
+    if (!clashes.empty())
+        ds.ReportWarning("These names are the same in the first " + UIntToStr(kPhylipNameLength) +
+                         " bytes that PHYLIP reads:" + ListedLines(clashes));
     if (!SaveExportFile(ds, tf, fileName)) return false;
     if (notFinite) *notFinite = CountNonFinite(layer.DistMatrix, n);
     return true;
