@@ -22,7 +22,8 @@ void TCommandBox::Execute() {
     const std::string line = FromQt(text());
     WriteMsg(">" + line);
     clear();
-    RunCommand([&line] { ExecuteCommandLine(line); });
+    // By value: a command put off runs after this has returned.
+    RunCommand([line] { ExecuteCommandLine(line); });
 }
 
 void AddDeveloperTools(TMainPrg& window) {

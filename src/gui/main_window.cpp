@@ -329,18 +329,17 @@ void TMainPrg::ConnectCommand(const QString& objectName, std::function<void()> h
 }
 
 void TMainPrg::UpdateMenuQuickGroupSel() {
-    QStringList groups, locusSets;
+    std::vector<std::string> groups, locusSets;
     if (DataSet) {
-        for (std::size_t g = 1; g < DataSet->Groups.size(); ++g)
-            groups << ToQt(GroupDisplayName(DataSet->Groups[g].Name));
-        for (std::size_t l = 1; l < DataSet->LocusSets.size(); ++l) locusSets << ToQt(DataSet->LocusSets[l].Name);
+        for (std::size_t g = 1; g < DataSet->Groups.size(); ++g) groups.push_back(DataSet->Groups[g].Name);
+        for (std::size_t l = 1; l < DataSet->LocusSets.size(); ++l) locusSets.push_back(DataSet->LocusSets[l].Name);
     }
     RebuildQuickMenu(QStringLiteral("SelectGroupOnly1"), quickGroupItems_, groups, true);
     RebuildQuickMenu(QStringLiteral("SelectLocusSetOnly1"), quickLocusSetItems_, locusSets, false);
 }
 
-void TMainPrg::RebuildQuickMenu(const QString& submenuName, std::vector<QAction*>& added, const QStringList& captions,
-                                bool groups) {
+void TMainPrg::RebuildQuickMenu(const QString& submenuName, std::vector<QAction*>& added,
+                                const std::vector<std::string>& names, bool groups) {
     QAction* submenuAction = Action(submenuName);
     QMenu* submenu = submenuAction != nullptr ? submenuAction->menu() : nullptr;
     if (submenu == nullptr) return;
@@ -349,17 +348,18 @@ void TMainPrg::RebuildQuickMenu(const QString& submenuName, std::vector<QAction*
         delete *it;
     }
     added.clear();
-    for (const QString& caption : captions) {
+    for (const std::string& name : names) {
+        const QString caption = ToQt(groups ? GroupDisplayName(name) : name);
         // A name is shown as it stands: '&' would otherwise mark a shortcut.
         QAction* item = submenu->addAction(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        item->setObjectName(submenuName + QStringLiteral("Item%1").arg(added.size() + 1));
-        connect(item, &QAction::triggered, this, [submenu, item, groups] {
-            RunCommand([submenu, item, groups] {
-                if (!DataSet) return;
-                const auto position = static_cast<std::int32_t>(submenu->actions().indexOf(item));
-                if (position < 0) ShowError(groups ? "Program Error: .GEH" : "Program Error: .LEH");
-                else if (groups) CmdSelectGroup(position);
-                else CmdSelectLocusSet(position);
+        const std::size_t index = added.size() + 1;  // 0 is AllData (AllLoci)
+        item->setObjectName(submenuName + QStringLiteral("Item%1").arg(index));
+        // The command names the set, not this item: one put off behind a running command runs after
+        // that command may have rebuilt the menu.
+        connect(item, &QAction::triggered, this, [index, name, groups] {
+            RunCommand([index, name, groups] {
+                if (groups) CmdSelectNamedGroup(index, name);
+                else CmdSelectNamedLocusSet(index, name);
             });
         });
         added.push_back(item);

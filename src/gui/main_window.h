@@ -70,8 +70,8 @@ private:
     void BuildMessageArea();
     void BuildStatusBar();
 
-    void RebuildQuickMenu(const QString& submenuName, std::vector<QAction*>& added, const QStringList& captions,
-                          bool groups);
+    void RebuildQuickMenu(const QString& submenuName, std::vector<QAction*>& added,
+                          const std::vector<std::string>& names, bool groups);
 
     QHash<QString, QAction*> actions_;
     std::vector<QAction*> quickGroupItems_;

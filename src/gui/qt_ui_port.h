@@ -23,7 +23,7 @@ public:
     // Processes what is pending except user input (mouse, keys, close requests), which the platform
     // keeps queued until the command has returned: paints, exposes, timers.
     void KeepWindowsAlive() override;
-    // Queued behind what is pending; asked for again while a command's windows still repaint.
+    // Queued behind what is pending.
     void RunCommandLater(std::function<void()> command) override;
     bool EditFileParams() override;
     // Through xdg-open when it is installed, which is given a few seconds to report a failure

@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 
 #include "foundation/file_io.h"
@@ -17,16 +18,15 @@
 std::string DistMatrixName;
 std::uint8_t FileParamCancelled = 0;
 
-bool RunCommand(const std::function<void()>& command) noexcept {
-    if (KeepAliveServing()) {
-        // A desktop's global menu, say, while the windows repaint: the running command's data are in
-        // mid-change.
-        try {
-            Ui().RunCommandLater(command);
-        } catch (...) {
-        }
-        return false;
-    }
+namespace {
+
+// Whether a command runs now (its engine calls, its boxes and dialogs, its waits for programs).
+bool commandRunning = false;
+// The commands asked for meanwhile, in the order asked.
+std::deque<std::function<void()>> putOff;
+
+// One command as a whole: what escapes it is reported and what it left open is let go.
+bool RunWhole(const std::function<void()>& command) noexcept {
     try {
         try {
             if (CompletesInMemory(command)) return true;
@@ -45,6 +45,31 @@ bool RunCommand(const std::function<void()>& command) noexcept {
         // Reporting itself failed (out of memory); nothing more can be done safely here.
     }
     return false;
+}
+
+}  // namespace
+
+bool RunCommand(const std::function<void()>& command) noexcept {
+    if (commandRunning || KeepAliveServing()) {
+        // Asked for by a route the held-back input does not cover (a desktop's global menu, say):
+        // the running command's data are in mid-change, and its boxes must not run another inside.
+        try {
+            putOff.push_back(command);
+            // A repaint outside any command (an engine call of its own) has no command to return to.
+            if (!commandRunning) Ui().RunCommandLater([] {});
+        } catch (...) {
+        }
+        return false;
+    }
+    commandRunning = true;
+    const bool ok = RunWhole(command);
+    while (!putOff.empty()) {
+        const std::function<void()> next = std::move(putOff.front());
+        putOff.pop_front();
+        RunWhole(next);
+    }
+    commandRunning = false;
+    return ok;
 }
 
 bool EditFileParams() {

@@ -28,10 +28,11 @@ extern std::uint8_t FileParamCancelled;
 // Runs one command so that no exception escapes: an exception is reported with ShowError (its
 // message as the system gives it; a memory shortage as "Out of memory"; the command's CommandRun
 // has ended its progress line with "failed." by then), an open report file is closed, FreqOutBuffer
-// is emptied and the activity panel returns to "Idle". A command asked for while a running one lets
-// the windows repaint (KeepAliveServing) does not start inside it: it goes to the user interface
-// to run once that one has returned (UiPort::RunCommandLater). Returns false when an exception
-// ended the command or it was put off.
+// is emptied and the activity panel returns to "Idle". Commands run one at a time: one asked for
+// while another runs (its engine calls, its boxes and dialogs, its waits for other programs) is put
+// off, and the commands put off run one after another, in the order asked, once the running one has
+// returned, each as a whole command of its own. Returns false when an exception ended the command or
+// it was put off.
 bool RunCommand(const std::function<void()>& command) noexcept;
 
 // One engine call of a command: under a ReportScope and the memory wrapper (a shortage inside is

@@ -1,5 +1,7 @@
 #include "shell/filter_commands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -88,6 +90,7 @@ struct SetChoice {
     const char* noSuchSet;
     const char* wholeSelected;  // entry 0, every individual or locus
     const char* setSelected;    // followed by the set's name
+    const char* setGone;        // followed by the set's name
 };
 
 void SelectSet(const SetChoice& choice, std::int32_t index) {
@@ -104,6 +107,28 @@ void SelectSet(const SetChoice& choice, std::int32_t index) {
     WriteMsg(k == 0 ? std::string(choice.wholeSelected) : choice.setSelected + (ds.*choice.sets)[k].Name);
     ShowSelectionStatus();
 }
+
+// The set of that name, looked for at the index it had when the user chose it, then among the rest:
+// a command that ran meanwhile may have removed or moved it.
+void SelectNamedSet(const SetChoice& choice, std::size_t index, const std::string& name) {
+    const TFilterArray* sets = DataSet ? &((*DataSet).*choice.sets) : nullptr;
+    if (sets != nullptr && !(index < sets->size() && (*sets)[index].Name == name)) {
+        const auto found = std::find_if(sets->begin(), sets->end(), [&](const auto& set) { return set.Name == name; });
+        index = found != sets->end() ? static_cast<std::size_t>(found - sets->begin()) : sets->size();
+    }
+    if (sets == nullptr || index >= sets->size()) {
+        WriteMsg(choice.setGone + name + " no longer exists: nothing selected");
+        return;
+    }
+    SelectSet(choice, static_cast<std::int32_t>(index));
+}
+
+const SetChoice kGroupChoice{&TPopGenDataSet::Groups, &TPopGenDataSet::SelectGroup,
+                             "Selection of group failed: no such group", "Entire data set (AllData) selected",
+                             "Group selected: ", "Group "};
+const SetChoice kLocusSetChoice{&TPopGenDataSet::LocusSets, &TPopGenDataSet::SelectLocusSet,
+                                "Selection of group failed: no such locus set", "Entire locus set (AllLoci) selected",
+                                "LocusSet selected: ", "Locus set "};
 
 }  // namespace
 
@@ -193,17 +218,12 @@ void CmdRemoveLociMoreMissing(bool showSummary) {
                showSummary, 0.0L, [](TPopGenDataSet& ds, std::size_t t) { return RemoveLocMoreMDThanBands(ds, t); });
 }
 
-void CmdSelectGroup(std::int32_t index) {
-    SelectSet({&TPopGenDataSet::Groups, &TPopGenDataSet::SelectGroup, "Selection of group failed: no such group",
-               "Entire data set (AllData) selected", "Group selected: "},
-              index);
-}
+void CmdSelectGroup(std::int32_t index) { SelectSet(kGroupChoice, index); }
+void CmdSelectLocusSet(std::int32_t index) { SelectSet(kLocusSetChoice, index); }
 
-void CmdSelectLocusSet(std::int32_t index) {
-    SelectSet(
-        {&TPopGenDataSet::LocusSets, &TPopGenDataSet::SelectLocusSet, "Selection of group failed: no such locus set",
-         "Entire locus set (AllLoci) selected", "LocusSet selected: "},
-        index);
+void CmdSelectNamedGroup(std::size_t index, const std::string& name) { SelectNamedSet(kGroupChoice, index, name); }
+void CmdSelectNamedLocusSet(std::size_t index, const std::string& name) {
+    SelectNamedSet(kLocusSetChoice, index, name);
 }
 
 void CmdAdditiveBandProfile(bool showBox) { RunProfile(false, showBox); }

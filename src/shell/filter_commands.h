@@ -8,7 +8,9 @@
 // removed something leaves the layer without its distance matrix, and the panel says so.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "foundation/types.h"
 
@@ -29,6 +31,11 @@ void CmdRemoveLociMoreMissing(bool showSummary);
 // Group (locus set) index: 0 = "AllData" ("AllLoci"); the other choice stays.
 void CmdSelectGroup(std::int32_t index);
 void CmdSelectLocusSet(std::int32_t index);
+// The group (locus set) of that name, which had that index when it was chosen (a quick-selection
+// item): a command that ran before this one may have moved it, or removed it, which the message
+// area then tells ("Group " + name + " no longer exists: nothing selected").
+void CmdSelectNamedGroup(std::size_t index, const std::string& name);
+void CmdSelectNamedLocusSet(std::size_t index, const std::string& name);
 
 // The profile of the groups becomes the current data matrix (layer 3); nothing without groups.
 void CmdAdditiveBandProfile(bool showBox);

@@ -42,8 +42,8 @@ public:
     // what is pending (the activity panel, the progress line, what a closed box covered), but take
     // no input, so no command can start meanwhile.
     virtual void KeepWindowsAlive() {}
-    // Runs the command through RunCommand once the event loop has control again (after the running
-    // command has returned). Without an event loop there is nobody to ask for one: it is dropped.
+    // Runs the command through RunCommand once the event loop has control again. Without an event
+    // loop there is nobody to ask for one: it is dropped.
     virtual void RunCommandLater(std::function<void()> /*command*/) {}
 
     // Runs the file-parameter dialog on the input-format settings (they receive every control,

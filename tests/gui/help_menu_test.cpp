@@ -15,6 +15,7 @@
 #include "gui/qt_ui_port.h"
 #include "gui/qt_url_fetcher.h"
 #include "gui_test_util.h"
+#include "local_server.h"
 #include "shell/help_commands.h"
 #include "shell/program_identity.h"
 #include "shell/settings.h"
@@ -36,54 +37,6 @@ struct MenuFixture {
         action->trigger();
     }
 };
-
-// How the local server answers one request.
-enum class Serve { Whole, Silent, Trickle };
-
-// A local HTTP server answering every request with one fixed response.
-class LocalServer {
-public:
-    LocalServer(QByteArray response, Serve serve) : response_(std::move(response)), serve_(serve) {
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) Answer(socket);
-        });
-        QVERIFY(server_.listen(QHostAddress::LocalHost));
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/version.txt"; }
-
-private:
-    void Answer(QTcpSocket* socket) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (serve_ == Serve::Silent) return;
-        if (serve_ == Serve::Whole) {
-            // Answer once the request has arrived.
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                socket->readAll();
-                socket->write(response_);
-                socket->disconnectFromHost();
-            });
-            return;
-        }
-        // The head at once, then the body a byte at a time: never stalled, never complete in time.
-        const qsizetype head = response_.indexOf("\r\n\r\n") + 4;
-        socket->write(response_.left(head));
-        auto* timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(head);
-        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, sent] {
-            if (*sent < response_.size()) socket->write(response_.mid((*sent)++, 1));
-        });
-        timer->start(40);
-    }
-
-    QTcpServer server_;
-    QByteArray response_;
-    Serve serve_;
-};
-
-QByteArray Http(const QByteArray& status, const QByteArray& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
 
 }  // namespace
 

@@ -184,18 +184,22 @@ private slots:
         const ScopeExit restore([interval] { SetKeepAliveInterval(interval); });
         other.update();
         // A command asked for from outside the menus while the PCoA runs (a desktop's global menu).
+        // It runs once the PCoA has returned: the PCoA has said "done." and the activity is "Idle".
         QStringList commandStates;
         QMetaObject::invokeMethod(
-            qApp, [&] { RunCommand([&] { commandStates << window.StatusPanel(MessageArea::PanelState); }); },
+            qApp,
+            [&] {
+                RunCommand([&] {
+                    commandStates << window.StatusPanel(MessageArea::PanelState);
+                    if (AnyLineIs(window, QStringLiteral("Performing PCoA...done."))) commandStates << "after";
+                });
+            },
             Qt::QueuedConnection);
         window.Action(QStringLiteral("PrincipalCoordinateAnalysis1"))->trigger();
         QVERIFY(AnyLineIs(window, QStringLiteral("Performing PCoA...done.")));
         QVERIFY(!other.states.isEmpty());
         QCOMPARE(other.states.front(), QStringLiteral("Calculating"));
-        QVERIFY(commandStates.isEmpty());
-
-        QCoreApplication::processEvents();  // back in the event loop
-        QCOMPARE(commandStates, QStringList{QStringLiteral("Idle")});
+        QCOMPARE(commandStates, (QStringList{QStringLiteral("Idle"), QStringLiteral("after")}));
     }
 };
 

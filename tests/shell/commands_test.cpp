@@ -133,6 +133,33 @@ TEST_F(Commands, ACommandAskedForWhileTheWindowRepaintsIsPutOff) {
     EXPECT_TRUE(ran);
 }
 
+// Commands run one at a time: those asked for while one runs wait until it has returned, then run
+// in the order asked, each whole (one that throws is reported and the next still runs), and so do
+// those asked for while a put-off one runs.
+TEST_F(Commands, CommandsAskedForWhileOneRunsRunAfterItInTheOrderAsked) {
+    ui.AllowBoxes("Error");
+    std::vector<std::string> order;
+    EXPECT_TRUE(RunCommand([&] {
+        order.push_back("first begins");
+        EXPECT_FALSE(RunCommand([&] {
+            order.push_back("second");
+            throw std::runtime_error("second failed");
+        }));
+        EXPECT_FALSE(RunCommand([&] {
+            order.push_back("third");
+            EXPECT_FALSE(RunCommand([&] { order.push_back("fifth"); }));
+        }));
+        EXPECT_FALSE(RunCommand([&] { order.push_back("fourth"); }));
+        order.push_back("first ends");
+    }));
+    EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second", "third", "fourth", "fifth"}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"second failed"});
+    // Nothing is left over for the next command.
+    order.clear();
+    EXPECT_TRUE(RunCommand([&] { order.push_back("next"); }));
+    EXPECT_EQ(order, std::vector<std::string>{"next"});
+}
+
 // A port whose status bar fails once when the given state is shown.
 class FailingStatusUi : public FakeUiPort {
 public:
