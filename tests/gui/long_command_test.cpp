@@ -3,6 +3,7 @@
 // returned, and so is the user's input handled.
 #include <qpa/qwindowsysteminterface.h>
 #include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,10 +20,14 @@
 #include <thread>
 
 #include "foundation/keep_alive.h"
+#include "foundation/os_facts.h"
 #include "foundation/scope_exit.h"
 #include "foundation/thread_pool.h"
+#include "gui/held_input.h"
 #include "gui/main_window.h"
+#include "gui/qt_url_fetcher.h"
 #include "gui_test_util.h"
+#include "local_server.h"
 #include "shell/commands.h"
 #include "shell/global_dataset.h"
 #include "shell/message_area.h"
@@ -160,6 +165,62 @@ private slots:
         // Back in the event loop, the input is handled.
         QTRY_COMPARE(target.keys, 1);
         QTRY_COMPARE(target.clicks, 1);
+    }
+
+    // A wait of its own (for the viewer opener, a web page, a program such as Rscript) takes no input either; the input
+    // held back meanwhile is handled as soon as the event loop runs again, without waiting for
+    // another event to wake it.
+    void inputHeldDuringALocalWaitIsHandledAtOnce_data() {
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("viewer opener") << QStringLiteral("opener");
+        QTest::newRow("web page") << QStringLiteral("page");
+        QTest::newRow("a program run (Rscript)") << QStringLiteral("program");
+    }
+
+    void inputHeldDuringALocalWaitIsHandledAtOnce() {
+        QFETCH(QString, wait);
+        ShownMainWindow shown;
+        InputRecorder target;
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        target.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&target));
+        QCoreApplication::processEvents();
+
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 0.3\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        const ScopeExit restore([path] { qputenv("PATH", path); });
+        LocalServer server(Http("200 OK", "1.00\r\n"), Serve::Late);
+
+        // The user acts during the wait.
+        QTimer::singleShot(100, &target, [&target] { QueueUserInput(target); });
+        if (wait == QStringLiteral("page")) {
+            QVERIFY(FetchUrlWithQt(server.Url(), UrlFetchLimits{}).ok);
+        } else if (wait == QStringLiteral("opener")) {
+            std::string reason;
+            QVERIFY(shown.port.OpenFileInViewer(opener.toStdString(), reason));
+        } else {
+            const ExecWaitHook hook = SetExecWaitHook(ServeWindowsWithoutInput);
+            const bool ran = ExecAndWait(opener.toStdString(), {});
+            SetExecWaitHook(hook);
+            QVERIFY(ran);
+        }
+        QCOMPARE(target.keys + target.clicks, 0);
+        // Only the input itself may wake the loop; the bound turns a missing wake-up into a failure.
+        QCoreApplication::sendPostedEvents();
+        bool timedOut = false;
+        QTimer::singleShot(5000, &target, [&timedOut] { timedOut = true; });
+        while (target.clicks == 0 && !timedOut) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!timedOut);
+        QCOMPARE(target.keys, 1);
     }
 
     void aPCoAKeepsTheWindowsPaintedAndLetsNoCommandStart() {
