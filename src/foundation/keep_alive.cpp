@@ -21,6 +21,11 @@ std::atomic<std::chrono::nanoseconds::rep> gInterval{std::chrono::nanoseconds(st
 
 constinit thread_local bool serving = false;
 
+// When the calling thread's windows were last served (the hook returned, or KeepAliveServed); it
+// outlives the scopes, so that a command of many short engine calls still reaches the hook.
+// min(): not yet, and the thread's first scope counts from its start.
+constinit thread_local std::chrono::steady_clock::time_point served = std::chrono::steady_clock::time_point::min();
+
 }  // namespace
 
 KeepAliveScope::KeepAliveScope(std::function<void()> hook)
@@ -28,8 +33,8 @@ KeepAliveScope::KeepAliveScope(std::function<void()> hook)
       outer_(current),
       interval_(std::chrono::duration_cast<Clock::duration>(
           std::chrono::nanoseconds(gInterval.load(std::memory_order_relaxed)))),
-      lastLook_(Clock::now()),
-      nextCall_(lastLook_ + interval_) {
+      lastLook_(Clock::now()) {
+    if (served == Clock::time_point::min()) served = lastLook_;
     current = this;
 }
 
@@ -45,7 +50,7 @@ void KeepAliveScope::Look() {
     }
     countdown_ = stride_;
     lastLook_ = now;
-    if (now < nextCall_ || !hook_) return;
+    if (now < served + interval_ || !hook_) return;
     {
         // What the hook lets run may call KeepAlive too: it finds no scope.
         const bool outerServing = serving;
@@ -59,18 +64,20 @@ void KeepAliveScope::Look() {
     }
     // Timed from the hook's return, so that a slow repaint does not take the computation's time.
     lastLook_ = Clock::now();
-    nextCall_ = lastLook_ + interval_;
+    served = lastLook_;
 }
 
 std::chrono::steady_clock::time_point KeepAliveDue() {
     const KeepAliveScope* scope = current;
     if (scope == nullptr || !scope->hook_) return std::chrono::steady_clock::time_point::max();
-    return std::max(scope->nextCall_, scope->lastLook_ + kLookEvery);
+    return std::max(served + scope->interval_, scope->lastLook_ + kLookEvery);
 }
 
 void KeepAliveNow() {
     if (KeepAliveScope* scope = current) scope->Look();
 }
+
+void KeepAliveServed() { served = std::chrono::steady_clock::now(); }
 
 bool KeepAliveServing() { return serving; }
 

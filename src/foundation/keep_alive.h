@@ -10,9 +10,10 @@
 // KeepAlive does nothing on any thread but the one that installed the hook, and nothing without a
 // hook. With one it counts the calls and looks at a steady clock only every few of them (more calls
 // between two looks while they come quickly, about one look a millisecond), and calls the hook once
-// the interval (100 ms) has passed since the hook last returned. A hook lets the windows repaint but
-// must start nothing: while it runs KeepAliveServing() is true, and KeepAlive() calls made from
-// inside it do nothing. A thread that blocks while other threads do its steps (the caller of a
+// the interval (100 ms) has passed since the windows were last served on this thread: the hook's
+// last return, in this scope or an earlier one, or KeepAliveServed(). A hook lets the windows
+// repaint but must start nothing: while it runs KeepAliveServing() is true, and KeepAlive() calls
+// made from inside it do nothing. A thread that blocks while other threads do its steps (the caller of a
 // parallel run waiting for its workers) wakes by KeepAliveDue() and calls KeepAliveNow().
 #pragma once
 
@@ -46,7 +47,7 @@ private:
     std::function<void()> hook_;
     KeepAliveScope* outer_;
     Clock::duration interval_;
-    Clock::time_point lastLook_, nextCall_;
+    Clock::time_point lastLook_;
     std::uint32_t stride_ = 1;     // calls from one look at the clock to the next
     std::uint32_t countdown_ = 1;  // calls left until the next look
 };
@@ -69,6 +70,10 @@ std::chrono::steady_clock::time_point KeepAliveDue();
 
 // A step that looks at the clock at once, whatever the count of calls: calls the hook when it is due.
 void KeepAliveNow();
+
+// The calling thread's windows were served just now (its event loop ran): the hook's next call is
+// due an interval from now.
+void KeepAliveServed();
 
 // Whether the calling thread is running a keep-alive hook (what the hook lets happen meanwhile, an
 // event handler say, finds it true).

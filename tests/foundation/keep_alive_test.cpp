@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <stdexcept>
+#include <thread>
 
 #include "foundation/thread_pool.h"
 
@@ -49,6 +50,40 @@ TEST(KeepAlive, WaitsForItsIntervalBeforeTheFirstCall) {
     }
     SetKeepAliveInterval(previous);
     EXPECT_EQ(calls, 0);
+}
+
+// A command of many short engine calls, one scope each: the interval runs from the hook's last call,
+// not from each scope's start.
+TEST(KeepAlive, TheIntervalRunsAcrossScopes) {
+    const nanoseconds previous = SetKeepAliveInterval(nanoseconds(0));
+    int calls = 0;
+    {
+        const KeepAliveScope scope([&] { ++calls; });
+        KeepAlive();
+    }
+    ASSERT_EQ(calls, 1);
+    SetKeepAliveInterval(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    {
+        const KeepAliveScope scope([&] { ++calls; });
+        KeepAlive();
+    }
+    SetKeepAliveInterval(previous);
+    EXPECT_EQ(calls, 2);
+}
+
+// Windows served by other means (the event loop, until a command begins) put the hook's next call
+// an interval away.
+TEST(KeepAlive, ServedWindowsPutOffTheNextCall) {
+    const nanoseconds previous = SetKeepAliveInterval(std::chrono::milliseconds(50));
+    {
+        const KeepAliveScope scope([] {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the hook is due
+        const auto before = std::chrono::steady_clock::now();
+        KeepAliveServed();
+        EXPECT_GE(KeepAliveDue(), before + std::chrono::milliseconds(50));
+    }
+    SetKeepAliveInterval(previous);
 }
 
 TEST(KeepAlive, AHookIsNotEnteredAgainFromInside) {
