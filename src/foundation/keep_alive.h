@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <source_location>
 
-inline void KeepAlive();
+// `site` is where the call stands; only a call that looks at the clock keeps it (KeepAliveSite).
+inline void KeepAlive(std::source_location site = std::source_location::current());
 
 // The most KeepAlive() calls from one look at the clock to the next: few enough that slow steps
 // following quick ones are looked at again soon. With the interval at 0, a loop of n steps reaches
@@ -38,16 +40,17 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    friend void KeepAlive();
+    friend void KeepAlive(std::source_location);
     friend std::chrono::steady_clock::time_point KeepAliveDue();
-    friend void KeepAliveNow();
+    friend void KeepAliveNow(std::source_location);
 
-    void Look();
+    void Look(std::source_location site);
 
     std::function<void()> hook_;
     KeepAliveScope* outer_;
     Clock::duration interval_;
     Clock::time_point lastLook_;
+    std::uint32_t mostStride_;
     std::uint32_t stride_ = 1;     // calls from one look at the clock to the next
     std::uint32_t countdown_ = 1;  // calls left until the next look
 };
@@ -58,9 +61,9 @@ extern constinit thread_local KeepAliveScope* current;
 }  // namespace keep_alive_detail
 
 // One step of a long loop.
-inline void KeepAlive() {
+inline void KeepAlive(std::source_location site) {
     KeepAliveScope* scope = keep_alive_detail::current;
-    if (scope != nullptr && --scope->countdown_ == 0) scope->Look();
+    if (scope != nullptr && --scope->countdown_ == 0) scope->Look(site);
 }
 
 // For a thread about to block: the time by which it should call KeepAliveNow, so that the hook keeps
@@ -69,7 +72,7 @@ inline void KeepAlive() {
 std::chrono::steady_clock::time_point KeepAliveDue();
 
 // A step that looks at the clock at once, whatever the count of calls: calls the hook when it is due.
-void KeepAliveNow();
+void KeepAliveNow(std::source_location site = std::source_location::current());
 
 // The calling thread's windows were served just now (its event loop ran): the hook's next call is
 // due an interval from now.
@@ -79,6 +82,15 @@ void KeepAliveServed();
 // event handler say, finds it true).
 bool KeepAliveServing();
 
+// While the hook runs: where the KeepAlive or KeepAliveNow call that called it stands, so that a
+// test can tell which loop reached the hook.
+std::source_location KeepAliveSite();
+
 // The least time from the hook's return to its next call, for the scopes made afterwards; returns
 // the previous one. 0 calls the hook at every look at the clock (tests).
 std::chrono::nanoseconds SetKeepAliveInterval(std::chrono::nanoseconds interval);
+
+// The most calls from one look at the clock to the next, for the scopes made afterwards (1 to
+// kKeepAliveMostStride); returns the previous one. At 1, with the interval at 0, every call reaches
+// the hook (tests that count each loop's steps).
+std::uint32_t SetKeepAliveMostStride(std::uint32_t most);
