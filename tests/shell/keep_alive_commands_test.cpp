@@ -192,28 +192,33 @@ TEST_F(KeepAliveCommands, EveryStepOfALongCommandReachesTheHook) {
         return loops;
     };
     // Both methods, and a report row per cluster of each.
-    const auto consensusLoops = also(treeLoops(320), {{"consensus.cpp", "ConsensusB", n(320)},
-                                                      {"consensus.cpp", "ClusterReport", n(2)}});
+    const auto consensusLoops =
+        also(treeLoops(320), {{"consensus.cpp", "ConsensusB", n(320)}, {"consensus.cpp", "ClusterReport", n(2)}});
     // The squared distances cached a row a step, the total and the populations' sums a row a step.
     const auto amovaLoops = [&](std::size_t rows) {
         return std::vector<Loop>{{"amova_sums.cpp", "AmovaDistances::AmovaDistances", n(rows)},
                                  {"amova_sums.cpp", "AmovaSums::SSDT", n(rows)},
                                  {"amova_sums.cpp", "AmovaSums::SSDOf", n(rows)}};
     };
-    ExpectEveryStepReachesTheHook({
-        {"NJ bootstrap trees: replicates", [&] { SetData(bands); },
+    const std::vector<Case> cases = {
+        {"NJ bootstrap trees: replicates",
+         [&] { SetData(bands); },
          [&] { CmdBootstrapTrees(TreeKind::NJ, Treatment::Standard, jaccard, d1s, 40, 6.0L, 10); },
          {{"thread_pool.cpp", "ParallelPieces", n(40)}}},
-        {"Average matrix: drawn pairs", [&] { SetData(missing); },
+        {"Average matrix: drawn pairs",
+         [&] { SetData(missing); },
          [&] { CmdCalculateMatrix(Treatment::Average, jaccard, d1s, 6.0L, 5, false, false); },
          {{"distance_matrix.cpp", "AverageInPieces", DrawnPairs}}},
-        {"averaged trees: replicates, drawn pairs of each", [&] { SetData(missing); },
+        {"averaged trees: replicates, drawn pairs of each",
+         [&] { SetData(missing); },
          [&] { CmdMultipleAvgTrees(TreeKind::UPGMA, jaccard, d1s, 3, 6.0L, 5); },
          {{"tree_series.cpp", "MultiAvgTrees", n(3)}, {"distance_matrix.cpp", "AverageInPieces", n(3 * Pairs(32))}}},
-        {"Average bootstrap trees: replicates", [&] { SetData(missing); },
+        {"Average bootstrap trees: replicates",
+         [&] { SetData(missing); },
          [&] { CmdBootstrapTrees(TreeKind::UPGMA, Treatment::Average, jaccard, d1s, 3, 6.0L, 5); },
          {{"tree_series.cpp", "BsTrees", n(3)}}},
-        {"bootstrapped population trees: replicates", [&] { SetData(bands, Groups(3, 12)); },
+        {"bootstrapped population trees: replicates",
+         [&] { SetData(bands, Groups(3, 12)); },
          [&] {
              CmdBootstrapPopTree(TreeKind::UPGMA, FreqMethod::BayesianAmongPopulations, PopDistance::Chord, 200, true,
                                  0.5f);
@@ -243,19 +248,22 @@ TEST_F(KeepAliveCommands, EveryStepOfALongCommandReachesTheHook) {
              CmdAMOVA(1, Treatment::Standard, jaccard, d1s, 6.0L, 10, 0, false);
          },
          {{"amova_sums.cpp", "AmovaDistances::AmovaDistances", n(48)}}},
-        {"pairwise PhiST, Standard: pairs of groups", [&] { SetData(bands, Groups(12, 3)); },
+        {"pairwise PhiST, Standard: pairs of groups",
+         [&] { SetData(bands, Groups(12, 3)); },
          [&] {
              ui.ExpectBox(kAnswerYes, "Pairwise PhiST distance");
              CmdPairwisePhiST(Treatment::Standard, jaccard, d1s, 6.0L, 5, true, 0.5f);
          },
          {{"pairwise_phist.cpp", "ComputePhiST", n(Pairs(12))}}},
-        {"pairwise PhiST, Average: pairs of groups", [&] { SetData(missing, Groups(16, 2)); },
+        {"pairwise PhiST, Average: pairs of groups",
+         [&] { SetData(missing, Groups(16, 2)); },
          [&] {
              ui.ExpectBox(kAnswerYes, "Pairwise PhiST distance");
              CmdPairwisePhiST(Treatment::Average, jaccard, d1s, 6.0L, 5, true, 0.5f);
          },
          {{"pairwise_phist.cpp", "ComputePhiST", n(Pairs(16))}}},
-        {"Shannon bootstrap: replicates", [&] { SetData(bands); },
+        {"Shannon bootstrap: replicates",
+         [&] { SetData(bands); },
          [&] {
              ui.ExpectBox(kAnswerNo);  // the result is not written
              CmdBootstrapShannon({}, 64, {});
@@ -267,43 +275,55 @@ TEST_F(KeepAliveCommands, EveryStepOfALongCommandReachesTheHook) {
          [&] { CmdMajorityConsensus(true, treeFile, dir.Path("constree.ph"), 50.0f); }, consensusLoops},
         {"cluster matrix: trees", [&] { dir.Write("trees.ph", Trees(320)); }, [&] { CmdTreesToBinaryMatrix(treeFile); },
          also(treeLoops(320), {{"cluster_matrix.cpp", "Trees2BinMatrix", n(320)}})},
-        {"PHYLIP distance export: rows, written lines", WithMatrix(320),
+        {"PHYLIP distance export: rows, written lines",
+         WithMatrix(320),
          [&] { CmdExportPhylipDist(dir.Path("phylip.txt")); },
          {{"matrix_exports.cpp", "ExportPhylipDistMatrix", n(320)}, {"file_io.cpp", "WriteStrings", n(320)}}},
-        {"matrices written to the analysis file: rows, written lines", [&] { SetData(Rows(320, 8, "0119", 4)); },
+        {"matrices written to the analysis file: rows, written lines",
+         [&] { SetData(Rows(320, 8, "0119", 4)); },
          [&] { CmdCalculateMatrix(Treatment::Standard, jaccard, d1s, 6.0L, 5, true, true); },
          {{"distance_report.cpp", "MatrixToText", n(2 * 320)}, {"file_io.cpp", "WriteStrings", n(2 * 320)}}},
         // A rotation changes two rows: a full matrix takes at least n / 2 of them.
-        {"PCoA: centring, rotations, eigenvectors, coordinates", WithMatrix(96), [&] { CmdPCoA(false); },
+        {"PCoA: centring, rotations, eigenvectors, coordinates",
+         WithMatrix(96),
+         [&] { CmdPCoA(false); },
          {{"pcoa.cpp", "CentredMatrix", n(4 * 96)},
           {"jacobi.cpp", "JacobiSolver::JacobiSolver", n(96)},
           {"jacobi.cpp", "JacobiSolver::Run", n(96 / 2)},
           {"jacobi.cpp", "JacobiSolver::Take", n(96 / 32 + 95)},
           {"pcoa.cpp", "TDistAnalysis::PCoA", n(1)}}},
-    });
+    };
+    ExpectEveryStepReachesTheHook(cases);
 }
 
 // Commands that spend their time in one loop: UPGMA's merges, the hybrid index of each individual,
 // the reallocation's groups, and the t-tests' groups (an engine call each).
 TEST_F(KeepAliveCommands, EveryMergeIndividualAndGroupReachesTheHook) {
     const auto n = Steps;
-    ExpectEveryStepReachesTheHook({
+    const std::vector<Case> cases = {
         // A node a merge.
-        {"UPGMA tree: merges", WithMatrix(300), [] { CmdBuildUPGMA(); },
+        {"UPGMA tree: merges",
+         WithMatrix(300),
+         [] { CmdBuildUPGMA(); },
          {{"upgma.cpp", "UPGMA", [] { return Count(TreeLines().back(), '('); }}}},
-        {"hybrid index: individuals", [&] { SetData(Rows(120, 32, "01", 8), Groups(3, 40)); },
+        {"hybrid index: individuals",
+         [&] { SetData(Rows(120, 32, "01", 8), Groups(3, 40)); },
          [] { CmdMLHybridIndex(1, 2, 0, true, 0.5f); },
          {{"hybrid_index.cpp", "MLHybridIndices", [] { return DataSet->GetCurrLayer().NInd; }}}},
-        {"reallocation: groups", [&] { SetData(Rows(120, 32, "01", 9), Groups(40, 3)); },
-         [] { CmdMLPopReallocation({}, true, 2.0L, 1e-5L, true, 0.5f); }, {{"pop_alloc.cpp", "PopAlloc(", n(40)}}},
-        {"Shannon t-tests: groups", [&] { SetData(Rows(120, 32, "01", 10), Groups(40, 3)); },
+        {"reallocation: groups",
+         [&] { SetData(Rows(120, 32, "01", 9), Groups(40, 3)); },
+         [] { CmdMLPopReallocation({}, true, 2.0L, 1e-5L, true, 0.5f); },
+         {{"pop_alloc.cpp", "PopAlloc(", n(40)}}},
+        {"Shannon t-tests: groups",
+         [&] { SetData(Rows(120, 32, "01", 10), Groups(40, 3)); },
          [] {
              AByte selection(DataSet->Groups.size(), 1);
              selection[0] = 0;  // AllData
              CmdShannonTTests(selection, {}, {.Bowman = true});
          },
          {{"shannon.cpp", "ShannonVarSD", n(40)}}},
-    });
+    };
+    ExpectEveryStepReachesTheHook(cases);
 }
 
 }  // namespace
