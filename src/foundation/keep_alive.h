@@ -10,17 +10,20 @@
 // KeepAlive does nothing on any thread but the one that installed the hook, and nothing without a
 // hook. With one it counts the calls and looks at a steady clock only every few of them (more calls
 // between two looks while they come quickly, about one look a millisecond), and calls the hook once
-// the interval (100 ms) has passed since the hook last returned. A hook lets the windows repaint but
-// must start nothing: while it runs KeepAliveServing() is true, and KeepAlive() calls made from
-// inside it do nothing. A thread that blocks while other threads do its steps (the caller of a
+// the interval (100 ms) has passed since the windows were last served on this thread: the hook's
+// last return, in this scope or an earlier one, or KeepAliveServed(). A hook lets the windows
+// repaint but must start nothing: while it runs KeepAliveServing() is true, and KeepAlive() calls
+// made from inside it do nothing. A thread that blocks while other threads do its steps (the caller of a
 // parallel run waiting for its workers) wakes by KeepAliveDue() and calls KeepAliveNow().
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <source_location>
 
-inline void KeepAlive();
+// `site` is where the call stands; only a call that looks at the clock keeps it (KeepAliveSite).
+inline void KeepAlive(std::source_location site = std::source_location::current());
 
 // The most KeepAlive() calls from one look at the clock to the next: few enough that slow steps
 // following quick ones are looked at again soon. With the interval at 0, a loop of n steps reaches
@@ -37,16 +40,17 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    friend void KeepAlive();
+    friend void KeepAlive(std::source_location);
     friend std::chrono::steady_clock::time_point KeepAliveDue();
-    friend void KeepAliveNow();
+    friend void KeepAliveNow(std::source_location);
 
-    void Look();
+    void Look(std::source_location site);
 
     std::function<void()> hook_;
     KeepAliveScope* outer_;
     Clock::duration interval_;
-    Clock::time_point lastLook_, nextCall_;
+    Clock::time_point lastLook_;
+    std::uint32_t mostStride_;
     std::uint32_t stride_ = 1;     // calls from one look at the clock to the next
     std::uint32_t countdown_ = 1;  // calls left until the next look
 };
@@ -57,9 +61,9 @@ extern constinit thread_local KeepAliveScope* current;
 }  // namespace keep_alive_detail
 
 // One step of a long loop.
-inline void KeepAlive() {
+inline void KeepAlive(std::source_location site) {
     KeepAliveScope* scope = keep_alive_detail::current;
-    if (scope != nullptr && --scope->countdown_ == 0) scope->Look();
+    if (scope != nullptr && --scope->countdown_ == 0) scope->Look(site);
 }
 
 // For a thread about to block: the time by which it should call KeepAliveNow, so that the hook keeps
@@ -68,12 +72,25 @@ inline void KeepAlive() {
 std::chrono::steady_clock::time_point KeepAliveDue();
 
 // A step that looks at the clock at once, whatever the count of calls: calls the hook when it is due.
-void KeepAliveNow();
+void KeepAliveNow(std::source_location site = std::source_location::current());
+
+// The calling thread's windows were served just now (its event loop ran): the hook's next call is
+// due an interval from now.
+void KeepAliveServed();
 
 // Whether the calling thread is running a keep-alive hook (what the hook lets happen meanwhile, an
 // event handler say, finds it true).
 bool KeepAliveServing();
 
+// While the hook runs: where the KeepAlive or KeepAliveNow call that called it stands, so that a
+// test can tell which loop reached the hook.
+std::source_location KeepAliveSite();
+
 // The least time from the hook's return to its next call, for the scopes made afterwards; returns
 // the previous one. 0 calls the hook at every look at the clock (tests).
 std::chrono::nanoseconds SetKeepAliveInterval(std::chrono::nanoseconds interval);
+
+// The most calls from one look at the clock to the next, for the scopes made afterwards (1 to
+// kKeepAliveMostStride); returns the previous one. At 1, with the interval at 0, every call reaches
+// the hook (tests that count each loop's steps).
+std::uint32_t SetKeepAliveMostStride(std::uint32_t most);

@@ -4,7 +4,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <source_location>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "foundation/thread_pool.h"
 
@@ -49,6 +54,69 @@ TEST(KeepAlive, WaitsForItsIntervalBeforeTheFirstCall) {
     }
     SetKeepAliveInterval(previous);
     EXPECT_EQ(calls, 0);
+}
+
+// A command of many short engine calls, one scope each: the interval runs from the hook's last call,
+// not from each scope's start.
+TEST(KeepAlive, TheIntervalRunsAcrossScopes) {
+    const nanoseconds previous = SetKeepAliveInterval(nanoseconds(0));
+    int calls = 0;
+    {
+        const KeepAliveScope scope([&] { ++calls; });
+        KeepAlive();
+    }
+    ASSERT_EQ(calls, 1);
+    SetKeepAliveInterval(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    {
+        const KeepAliveScope scope([&] { ++calls; });
+        KeepAlive();
+    }
+    SetKeepAliveInterval(previous);
+    EXPECT_EQ(calls, 2);
+}
+
+// Windows served by other means (the event loop, until a command begins) put the hook's next call
+// an interval away.
+TEST(KeepAlive, ServedWindowsPutOffTheNextCall) {
+    const nanoseconds previous = SetKeepAliveInterval(std::chrono::milliseconds(50));
+    {
+        const KeepAliveScope scope([] {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the hook is due
+        const auto before = std::chrono::steady_clock::now();
+        KeepAliveServed();
+        EXPECT_GE(KeepAliveDue(), before + std::chrono::milliseconds(50));
+    }
+    SetKeepAliveInterval(previous);
+}
+
+// At the most stride 1 every call looks at the clock, and the hook knows which call reached it: a
+// test can count the steps of each loop.
+TEST(KeepAlive, TheHookKnowsTheCallThatReachedIt) {
+    const EveryLook everyLook;
+    const std::uint32_t previous = SetKeepAliveMostStride(1);
+    std::vector<std::uint_least32_t> lines;
+    std::string_view function;
+    std::uint_least32_t first = 0, second = 0;
+    {
+        const KeepAliveScope scope([&] {
+            lines.push_back(KeepAliveSite().line());
+            function = KeepAliveSite().function_name();
+        });
+        for (int i = 0; i < 100; ++i) {
+            first = std::source_location::current().line() + 1;
+            KeepAlive();
+            second = std::source_location::current().line() + 1;
+            KeepAliveNow();
+        }
+    }
+    SetKeepAliveMostStride(previous);
+    ASSERT_EQ(lines.size(), 200u);
+    for (std::size_t k = 0; k < lines.size(); k += 2) {
+        EXPECT_EQ(lines[k], first);
+        EXPECT_EQ(lines[k + 1], second);
+    }
+    EXPECT_NE(function.find("TheHookKnowsTheCallThatReachedIt"), std::string_view::npos) << function;
 }
 
 TEST(KeepAlive, AHookIsNotEnteredAgainFromInside) {
