@@ -62,6 +62,9 @@ bool RunCommand(const std::function<void()>& command) noexcept {
         return false;
     }
     commandRunning = true;
+    // The event loop served the windows until now: the first repaint is due an interval from here
+    // (the commands put off follow at once, without the event loop between).
+    KeepAliveServed();
     const bool ok = RunWhole(command);
     while (!putOff.empty()) {
         const std::function<void()> next = std::move(putOff.front());
