@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +73,22 @@ void WhileTheCallerWaits(const std::function<void()>& work) {
     });
     SetThreadCount(0);
     EXPECT_TRUE(workerStarted);
+}
+
+// The caller of a parallel run reaches the hook after each piece it runs itself, however little the
+// piece does: its pieces are its steps.
+TEST(KeepAliveThreads, TheCallerReachesTheHookAfterEachPieceItRuns) {
+    const std::chrono::nanoseconds previous = SetKeepAliveInterval(std::chrono::nanoseconds(0));
+    const std::uint32_t stride = SetKeepAliveMostStride(1);
+    std::vector<std::string> sites;  // the hook runs on the caller alone
+    {
+        const KeepAliveScope scope([&] { sites.emplace_back(KeepAliveSite().function_name()); });
+        WhileTheCallerWaits([] {});
+    }
+    SetKeepAliveMostStride(stride);
+    SetKeepAliveInterval(previous);
+    EXPECT_TRUE(std::any_of(sites.begin(), sites.end(),
+                            [](const std::string& site) { return site.find("Take") != std::string::npos; }));
 }
 
 // The hook's calls, counted where another thread can wait for more of them.
