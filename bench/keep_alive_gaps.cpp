@@ -1,13 +1,16 @@
 // How long the window goes without its keep-alive hook during the long commands. Each command runs
-// as the menu runs it, on generated data, with the hook's interval at zero so that every look at
-// the clock calls it; the longest stretch from the command's start to its end without a call is
-// printed per command, with where it began. Not a benchmark: the times depend on the machine.
+// as the menu runs it, on generated data; the longest stretch from the command's start to its end
+// without a call is printed per command, with where it began. At the hook's real interval that is
+// what the user sees (a stretch is at least the interval); at interval 0 every look at the clock
+// calls the hook, which shows the longest step itself. Not a benchmark: the times depend on the
+// machine.
 //
-//     keep_alive_gaps [threads] [scale] [filter]
+//     keep_alive_gaps [threads] [scale] [filter] [interval]
 //
 // threads: the number of threads the program computes with (default 1); scale: a factor on the
 // numbers of individuals, replicates and trees (default 1, the sizes below); filter: only the
-// commands whose name contains it.
+// commands whose name contains it; interval: the hook's interval in milliseconds (default 100, the
+// program's).
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +36,12 @@
 #include "shell/consensus_commands.h"
 #include "shell/export_commands.h"
 #include "shell/global_dataset.h"
+#include "shell/hybrid_commands.h"
 #include "shell/population_commands.h"
 #include "shell/replicate_commands.h"
 #include "shell/settings.h"
+#include "shell/shannon_commands.h"
+#include "shell/tree_commands.h"
 #include "shell/ui_port.h"
 #include "support/band_rows.h"
 
@@ -165,6 +171,22 @@ std::vector<Command> Commands() {
                                 Coefficient::Euclidean, Coefficient::SqEuclidean})
         list.push_back({"Average " + CoeffToStr(c) + " matrix, 100 draws (2000 x 100)", bands(2000, 100, 2),
                         [=] { CmdCalculateMatrix(avg, c, d1s, 6.0L, 100, false, false); }});
+    list.push_back({"UPGMA tree (8000)", withMatrix(8000), [] { CmdBuildUPGMA(); }});
+    list.push_back({"NJ tree (8000)", withMatrix(8000), [] { CmdBuildNJ(); }});
+    list.push_back({"hybrid index (8000 x 100, parents of 2000)", bands(8000, 100, 4),
+                    [] { CmdMLHybridIndex(1, 2, 0, true, 0.5f); }});
+    list.push_back({"reallocation (8000 x 1000, 4 pops)", bands(8000, 1000, 4),
+                    [] { CmdMLPopReallocation({}, true, 2.0L, 1e-5L, true, 0.5f); }});
+    // Every group but AllData, both sections: many small groups, each its own engine call.
+    list.push_back({"Shannon t-tests, 2500 bootstraps (2000 x 200, 100 pops)", [=] {
+                        LoadBands(Scaled(2000), 200, 10, 100);
+                        SHReplicates = replicates(2500);
+                    },
+                    [] {
+                        AByte selection(DataSet->Groups.size(), 1);
+                        selection[0] = 0;
+                        CmdShannonTTests(selection, {}, {.Bowman = true, .Bootstrap = true});
+                    }});
     list.push_back({"averaged UPGMA trees, 3 (800 x 100)", bands(800, 100, 2), [=] {
                         CmdMultipleAvgTrees(TreeKind::UPGMA, Coefficient::Jaccard, d1s, replicates(3), 6.0L, 100);
                     }});
@@ -206,8 +228,9 @@ int main(int argc, char** argv) {
     const std::size_t threads = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1;
     if (argc > 2) Scale = std::strtod(argv[2], nullptr);
     const std::string filter = argc > 3 ? argv[3] : "";
-    if (threads == 0 || !(Scale > 0.0)) {
-        std::fprintf(stderr, "usage: keep_alive_gaps [threads] [scale] [filter]\n");
+    const double interval = argc > 4 ? std::strtod(argv[4], nullptr) : 100.0;
+    if (threads == 0 || !(Scale > 0.0) || !(interval >= 0.0)) {
+        std::fprintf(stderr, "usage: keep_alive_gaps [threads] [scale] [filter] [interval]\n");
         return 2;
     }
     Folder = std::filesystem::temp_directory_path() / ("tesk_keep_alive_gaps_" + std::to_string(getpid()));
@@ -220,10 +243,11 @@ int main(int argc, char** argv) {
     TreeFileName = InFolder("outtree.ph");
     OverwriteMode = 2;  // every report rewrites its file
     SetThreadCount(threads);
-    SetKeepAliveInterval(std::chrono::nanoseconds(0));
+    SetKeepAliveInterval(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double, std::milli>(interval)));
 
-    std::printf("threads %zu, scale %g\n%-60s %9s %9s %8s  %s\n", threads, Scale, "command", "longest", "from", "total",
-                "hook calls");
+    std::printf("threads %zu, scale %g, interval %g ms\n%-60s %9s %9s %8s  %s\n", threads, Scale, interval, "command",
+                "longest", "from", "total", "hook calls");
     bool allRan = true;
     for (const Command& c : Commands()) {
         if (c.name.find(filter) == std::string::npos) continue;

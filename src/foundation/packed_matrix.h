@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "foundation/keep_alive.h"
 #include "foundation/types.h"
 
 using PackedMatrix = AExt;
@@ -34,11 +35,13 @@ inline void IndexToPair(std::size_t k, std::size_t& i, std::size_t& j) {
 }
 
 // The packed order, written once: f(i, j, k) for i = 1 .. n, j = 1 .. i, k = PairIndex(i, j). An f
-// that returns bool stops the walk by returning false; ForEachPackedPair then returns false.
+// that returns bool stops the walk by returning false; ForEachPackedPair then returns false. A row
+// is a KeepAlive step.
 template <class F>
 bool ForEachPackedPair(std::size_t n, F&& f) {
     std::size_t k = 0;
     for (std::size_t i = 1; i <= n; ++i) {
+        KeepAlive();
         for (std::size_t j = 1; j <= i; ++j, ++k) {
             if constexpr (std::is_same_v<std::invoke_result_t<F&, std::size_t, std::size_t, std::size_t>, bool>) {
                 if (!f(i, j, k)) return false;

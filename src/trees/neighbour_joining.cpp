@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/packed_matrix.h"
 #include "foundation/split_extended.h"
@@ -34,6 +35,7 @@ public:
 
     bool Run() {
         while (matrix_.Rows() > 3) {
+            KeepAlive();
             std::size_t a = 0, b = 0;
             if (!matrix_.SmallestQ(sums_, a, b)) {
                 reporter_.Error("NJ_SmallestQ failed: joining OTU to itself!");
@@ -160,12 +162,16 @@ class SquareNJMatrix final : public NJMatrix {
 public:
     SquareNJMatrix(const PackedMatrix& packed, std::size_t n)
         : n_(n),
-          split_(n * n),
           order_(n),
           checkpointStride_(n / kCheckpoint + 1),
           checkpoints_(n * checkpointStride_, 0.0L) {
         for (std::size_t i = 0; i < n; ++i) order_[i] = i;
+        // Row i is zeroed as it is reached (it and the rows before it hold every cell written
+        // then): the whole square at once would take long without a step.
+        split_.reserve(n * n);
         for (std::size_t i = 0; i < n && splitting_; ++i) {
+            KeepAlive();
+            split_.resize((i + 1) * n);
             const Extended* row = packed.data() + PairIndex(i + 1, 1);
             for (std::size_t j = 0; j < i && splitting_; ++j) {
                 splitting_ = SplitExtended::From(row[j], split_[i * n + j]);
@@ -175,8 +181,10 @@ public:
         }
         if (!splitting_) {
             split_.clear();
-            ext_.assign(n * n, 0.0L);
+            ext_.reserve(n * n);
             for (std::size_t i = 0; i < n; ++i) {
+                KeepAlive();
+                ext_.resize((i + 1) * n, 0.0L);
                 const Extended* row = packed.data() + PairIndex(i + 1, 1);
                 for (std::size_t j = 0; j < i; ++j) ext_[i * n + j] = ext_[j * n + i] = row[j];
             }
@@ -236,8 +244,11 @@ private:
             return;
         }
         if (splitting_) {  // a value without a split: every value goes back to extended
-            ext_.resize(split_.size());
-            for (std::size_t m = 0; m < split_.size(); ++m) ext_[m] = split_[m].Value();
+            ext_.reserve(split_.size());
+            for (std::size_t row = 0; row < split_.size(); row += n_) {
+                KeepAlive();
+                for (std::size_t m = row; m < row + n_; ++m) ext_.push_back(split_[m].Value());
+            }
             split_.clear();
             splitting_ = false;
         }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "trees/dist_analysis.h"
 #include "trees/tree_text.h"
@@ -72,6 +73,7 @@ public:
         }
         // At first the rows before row i are the OTUs 0 .. i-1, in slot order.
         for (std::size_t i = 0; i < n; ++i) {
+            KeepAlive();
             Candidate* kept = closest_.data() + i * kKept;
             std::size_t count = 0;
             Extended bound = kNoDistance;
@@ -427,6 +429,7 @@ bool UPGMA(Reporter& reporter, const PackedMatrix& matrix, std::size_t n, const 
     std::vector<RowPair> pairs;
     std::vector<std::size_t> set;
     do {
+        KeepAlive();
         Extended d = 0.0L;
         if (!work.Shortest(d)) {
             reporter.Error("vxTrees.UPGMA/ShortestDist: error in input matrix");

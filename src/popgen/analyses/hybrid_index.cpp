@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/random.h"
 #include "foundation/scope_exit.h"
@@ -196,6 +197,7 @@ bool MLHybridIndices(const AExt& freqBand1, const AExt& freqBand2, const AAByte&
     params.Tol = &tol;
     params.MinFreqDiff = minFreqDiff;
     for (std::size_t i = 0; i < nInd; ++i) {
+        KeepAlive();
         params.Individual = static_cast<std::uint32_t>(i);
         h[i] = MLHEstimate(params);
         lnL[i] = params.MaxLnL;
@@ -219,8 +221,10 @@ void StateMatrix(const TPopGenDataSet& ds, AAByte& m) {
     const TDSLayer& layer = ds.GetCurrLayer();
     if (layer.NInd == 0 || layer.NLoci == 0) return;
     AAByte states(layer.NLoci, AByte(layer.NInd));
-    for (std::size_t l = 1; l <= layer.NLoci; ++l)
+    for (std::size_t l = 1; l <= layer.NLoci; ++l) {
+        KeepAlive();
         for (std::size_t i = 1; i <= layer.NInd; ++i) states[l - 1][i - 1] = GetState(ds, i, l);
+    }
     m = std::move(states);
 }
 

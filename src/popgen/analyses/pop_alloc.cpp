@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "foundation/scope_exit.h"
 #include "popgen/data/band_stats.h"
@@ -28,6 +29,7 @@ bool PopReAllocLogLik(Reporter& reporter, const PopAllocPopulation& population, 
         options.SampleSizeCorrection ? 1.0L / static_cast<Extended>(population.Members) : options.Epsilon;
     AExt row(nInd, 0.0L);
     for (std::size_t i = 0; i < nInd; ++i) {
+        KeepAlive();
         const bool member = population.IsMember[i] == 1;
         Extended sum = 0.0L;
         for (std::size_t l = 0; l < nLoci; ++l) {
@@ -153,11 +155,14 @@ bool PopAlloc(TPopGenDataSet& ds, const ABool& selection, const PopAllocOptions&
         }
     }
     AAByte states(loci.size(), AByte(nInd));
-    for (std::size_t k = 0; k < loci.size(); ++k)
+    for (std::size_t k = 0; k < loci.size(); ++k) {
+        KeepAlive();
         for (std::size_t i = 0; i < nInd; ++i) states[k][i] = layer.Cell(i + 1, loci[k] + 1);
+    }
 
     AAExt logLik(groups.size());
     for (std::size_t k = 0; k < groups.size(); ++k) {
+        KeepAlive();
         const std::size_t n = members[k].size();
         PopAllocPopulation population;
         population.Group = groups[k];

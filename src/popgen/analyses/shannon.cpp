@@ -149,6 +149,7 @@ bool ShannonVarSD(TPopGenDataSet& ds, const ShannonOptions& options, bool fill, 
     if ((fill || layer.LocFreqs.size() != layer.NLoci) && !FillLocusBandFreqs(ds, options.PerInd)) return false;
     Extended a = 0.0L, b = 0.0L;
     for (const Extended p : layer.LocFreqs) {
+        KeepAlive();
         if (p <= 0.0L) continue;
         const Extended lp = std::log2(p);
         a += p * lp;
@@ -169,10 +170,14 @@ bool GrpShannonVarSD(TPopGenDataSet& ds, std::size_t g, const ShannonOptions& op
     if (ds.CurLayer > kWorkingLayer && ds.CurLayer < kLayerCount) ds.CurLayer = kWorkingLayer;
     const ShannonScope scope(ds);
     constexpr std::size_t kGroupLayer = kScratchLayer;
+    // A group is a step of the tests that run over groups, and so is each stage of its work.
+    KeepAlive();
     if (!ds.MakeLayerFromSets(g, ds.CurLocusSet, kGroupLayer)) return false;
     ds.CurLayer = kGroupLayer;
+    KeepAlive();
     if (options.ReplaceMissing && !ReplaceMissingData(ds, kGroupLayer, options.MissingShare, random)) return false;
     OwnMasks(ds, kGroupLayer);
+    KeepAlive();
     if (removeMono && !RemoveMonoQuietly(ds, kGroupLayer)) {
         ds.ReportError("GrpShannonVarSD Error: (Grp" + UIntToStr(g) + "): no loci to work on. Aborting rountine.");
         return false;
@@ -200,6 +205,7 @@ bool GrpBsShannonVarSD(TPopGenDataSet& ds, std::size_t g, const ShannonOptions& 
     const ShannonScope scope(ds);
     constexpr std::size_t kGroupLayer = kScratchLayer, kReplicate = kExportLayer;
     // The group's cells draw nothing, so they are cut once for every replicate.
+    KeepAlive();
     if (!ds.MakeLayerFromSets(g, ds.CurLocusSet, kGroupLayer)) return false;
     ds.Layers[kGroupLayer].SourceLayer = scope.Layer();
     return BootstrapLoop(
