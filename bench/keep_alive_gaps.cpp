@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
         ui.calls.clear();
         ui.errors.clear();
         const Clock::time_point start = Clock::now();
-        c.run();
+        RunCommand(c.run);  // as the menu runs it: the command starts with the windows just served
         const Clock::time_point end = Clock::now();
         std::vector<Clock::time_point> points{start};
         points.insert(points.end(), ui.calls.begin(), ui.calls.end());

@@ -1,9 +1,11 @@
 #include "trees/dist_analysis.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "foundation/file_io.h"
+#include "foundation/keep_alive.h"
 #include "foundation/number_text.h"
 #include "popgen/data/dataset.h"
 #include "trees/tree_text.h"
@@ -22,13 +24,31 @@ PackedMatrix ZeroDiagonalCopy(const PackedMatrix& matrix, std::size_t n) {
     return copy;
 }
 
+namespace {
+
+// Copied a block at a time: half a gigabyte (8,000 individuals) in one go is a long stretch
+// without a step.
+PackedMatrix CopyInSteps(const PackedMatrix& from) {
+    constexpr std::size_t kBlock = std::size_t{1} << 18;
+    PackedMatrix to;
+    to.reserve(from.size());
+    for (std::size_t k = 0; k < from.size(); k += kBlock) {
+        KeepAlive();
+        const auto first = from.begin() + static_cast<std::ptrdiff_t>(k);
+        to.insert(to.end(), first, first + static_cast<std::ptrdiff_t>(std::min(kBlock, from.size() - k)));
+    }
+    return to;
+}
+
+}  // namespace
+
 TDistAnalysis& MakeDistAnalysis(TPopGenDataSet& dataSet) {
     TDSLayer& layer = dataSet.GetCurrLayer();
     layer.Analysis.reset();
     auto analysis = std::make_shared<TDistAnalysis>(dataSet.Reporting(), dataSet.ValueSize);
     analysis->NOTU = layer.NInd;
     analysis->Dist = layer.DistMatrix.empty() ? PackedMatrix(PackedSize(layer.NInd), 0.0L)
-                                              : layer.DistMatrix;
+                                              : CopyInSteps(layer.DistMatrix);
     analysis->OTUNames = layer.IndNames;
     analysis->UndefinedPairs = layer.UndefinedPairs;
     layer.Analysis = analysis;
