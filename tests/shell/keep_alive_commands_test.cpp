@@ -91,10 +91,22 @@ struct Loop {
     std::function<std::size_t()> steps;
 };
 
+// The function's name as the site gives it, qualified ("AmovaSums::SSDT"): what stands before the
+// first parenthesis, after the return type.
+std::string_view FunctionName(std::string_view signature) {
+    signature = signature.substr(0, signature.find('('));
+    const std::size_t blank = signature.rfind(' ');
+    return blank == std::string_view::npos ? signature : signature.substr(blank + 1);
+}
+
+// The loop's function is named whole, so that the calls of ShannonVarSD and GrpShannonVarSD, say,
+// are counted apart.
 bool Holds(const Loop& loop, const std::source_location& site) {
     const std::string_view file = site.file_name();
+    const std::string_view name = FunctionName(site.function_name());
     return file.ends_with("/" + std::string(loop.file)) &&
-           std::string_view(site.function_name()).find(loop.function) != std::string_view::npos;
+           (name == loop.function || (name.ends_with(loop.function) &&
+                                      name.substr(0, name.size() - loop.function.size()).ends_with("::")));
 }
 
 std::size_t Count(const std::string& text, char c) { return static_cast<std::size_t>(std::ranges::count(text, c)); }
@@ -296,32 +308,53 @@ TEST_F(KeepAliveCommands, EveryStepOfALongCommandReachesTheHook) {
     ExpectEveryStepReachesTheHook(cases);
 }
 
+// Every group but AllData.
+AByte AllButAllData() {
+    AByte selection(DataSet->Groups.size(), 1);
+    selection[0] = 0;
+    return selection;
+}
+
 // Commands that spend their time in one loop: UPGMA's merges, the hybrid index of each individual,
 // the reallocation's groups, and the t-tests' groups (an engine call each).
 TEST_F(KeepAliveCommands, EveryMergeIndividualAndGroupReachesTheHook) {
     const auto n = Steps;
     const std::vector<Case> cases = {
-        // A node a merge.
+        // A node a merge; the rows of the matrix as its copy is made, checked and clustered at first.
         {"UPGMA tree: merges",
          WithMatrix(300),
          [] { CmdBuildUPGMA(); },
-         {{"upgma.cpp", "UPGMA", [] { return Count(TreeLines().back(), '('); }}}},
-        {"hybrid index: individuals",
+         {{"upgma.cpp", "UPGMA", [] { return Count(TreeLines().back(), '('); }},
+          {"upgma.cpp", "Clustering", n(300)},
+          {"packed_matrix.h", "ForEachPackedPair", n(300)},
+          {"dist_analysis.cpp", "CopyInSteps", n(1)}}},
+        // A join each but the last three; the rows of the square matrix as it is built.
+        {"NJ tree: joins",
+         WithMatrix(300),
+         [] { CmdBuildNJ(); },
+         {{"neighbour_joining.cpp", "NJRun::Run", n(297)}, {"neighbour_joining.cpp", "SquareNJMatrix", n(300)}}},
+        {"hybrid index: individuals and loci",
          [&] { SetData(Rows(120, 32, "01", 8), Groups(3, 40)); },
          [] { CmdMLHybridIndex(1, 2, 0, true, 0.5f); },
-         {{"hybrid_index.cpp", "MLHybridIndices", [] { return DataSet->GetCurrLayer().NInd; }}}},
+         {{"hybrid_index.cpp", "MLHybridIndices", [] { return DataSet->GetCurrLayer().NInd; }},
+          {"hybrid_index.cpp", "StateMatrix", n(32)}}},
+        // A locus and a group in the reallocation itself, every individual for each group.
         {"reallocation: groups",
          [&] { SetData(Rows(120, 32, "01", 9), Groups(40, 3)); },
          [] { CmdMLPopReallocation({}, true, 2.0L, 1e-5L, true, 0.5f); },
-         {{"pop_alloc.cpp", "PopAlloc(", n(40)}}},
-        {"Shannon t-tests: groups",
+         {{"pop_alloc.cpp", "PopAlloc", n(32 + 40)}, {"pop_alloc.cpp", "PopReAllocLogLik", n(40 * 120)}}},
+        // Each group's three stages, and at least a locus of each group's index.
+        {"Shannon t-tests, Bowman: groups",
          [&] { SetData(Rows(120, 32, "01", 10), Groups(40, 3)); },
-         [] {
-             AByte selection(DataSet->Groups.size(), 1);
-             selection[0] = 0;  // AllData
-             CmdShannonTTests(selection, {}, {.Bowman = true});
+         [] { CmdShannonTTests(AllButAllData(), {}, {.Bowman = true}); },
+         {{"shannon.cpp", "GrpShannonVarSD", n(3 * 40)}, {"shannon.cpp", "ShannonVarSD", n(40)}}},
+        {"Shannon t-tests, bootstrapped: groups",
+         [&] {
+             SetData(Rows(120, 32, "01", 11), Groups(40, 3));
+             SHReplicates = 4;
          },
-         {{"shannon.cpp", "ShannonVarSD", n(40)}}},
+         [] { CmdShannonTTests(AllButAllData(), {}, {.Bootstrap = true}); },
+         {{"shannon.cpp", "GrpBsShannonVarSD", n(40)}}},
     };
     ExpectEveryStepReachesTheHook(cases);
 }
