@@ -23,7 +23,7 @@ std::atomic<std::uint32_t> gMostStride{kKeepAliveMostStride};
 
 constinit thread_local bool serving = false;
 // The site of the call that runs the hook.
-constinit thread_local std::source_location servingSite;
+constinit thread_local KeepAliveCallSite servingSite;
 
 // When the calling thread's windows were last served (the hook returned, or KeepAliveServed); it
 // outlives the scopes, so that a command of many short engine calls still reaches the hook.
@@ -45,7 +45,7 @@ KeepAliveScope::KeepAliveScope(std::function<void()> hook)
 
 KeepAliveScope::~KeepAliveScope() { current = outer_; }
 
-void KeepAliveScope::Look(std::source_location site) {
+void KeepAliveScope::Look(KeepAliveCallSite site) {
     const Clock::time_point now = Clock::now();
     const Clock::duration since = now - lastLook_;
     if (since < kLookEvery / 2) {
@@ -79,7 +79,7 @@ std::chrono::steady_clock::time_point KeepAliveDue() {
     return std::max(served + scope->interval_, scope->lastLook_ + kLookEvery);
 }
 
-void KeepAliveNow(std::source_location site) {
+void KeepAliveNow(KeepAliveCallSite site) {
     if (KeepAliveScope* scope = current) scope->Look(site);
 }
 
@@ -87,7 +87,7 @@ void KeepAliveServed() { served = std::chrono::steady_clock::now(); }
 
 bool KeepAliveServing() { return serving; }
 
-std::source_location KeepAliveSite() { return servingSite; }
+KeepAliveCallSite KeepAliveSite() { return servingSite; }
 
 std::chrono::nanoseconds SetKeepAliveInterval(std::chrono::nanoseconds interval) {
     return std::chrono::nanoseconds(gInterval.exchange(interval.count(), std::memory_order_relaxed));

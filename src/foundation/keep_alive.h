@@ -20,10 +20,25 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <version>
+
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+// Where a KeepAlive or KeepAliveNow call stands.
+using KeepAliveCallSite = std::source_location;
+#else
+// A compiler whose library lacks std::source_location (clang 14 on libstdc++ 12, which builds the
+// fuzz harnesses) keeps no sites: they only tell the tests which loop reached the hook.
+struct KeepAliveCallSite {
+    static constexpr KeepAliveCallSite current() noexcept { return {}; }
+    constexpr const char* file_name() const noexcept { return ""; }
+    constexpr const char* function_name() const noexcept { return ""; }
+    constexpr std::uint_least32_t line() const noexcept { return 0; }
+};
+#endif
 
 // `site` is where the call stands; only a call that looks at the clock keeps it (KeepAliveSite).
-inline void KeepAlive(std::source_location site = std::source_location::current());
+inline void KeepAlive(KeepAliveCallSite site = KeepAliveCallSite::current());
 
 // The most KeepAlive() calls from one look at the clock to the next: few enough that slow steps
 // following quick ones are looked at again soon. With the interval at 0, a loop of n steps reaches
@@ -40,11 +55,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    friend void KeepAlive(std::source_location);
+    friend void KeepAlive(KeepAliveCallSite);
     friend std::chrono::steady_clock::time_point KeepAliveDue();
-    friend void KeepAliveNow(std::source_location);
+    friend void KeepAliveNow(KeepAliveCallSite);
 
-    void Look(std::source_location site);
+    void Look(KeepAliveCallSite site);
 
     std::function<void()> hook_;
     KeepAliveScope* outer_;
@@ -61,7 +76,7 @@ extern constinit thread_local KeepAliveScope* current;
 }  // namespace keep_alive_detail
 
 // One step of a long loop.
-inline void KeepAlive(std::source_location site) {
+inline void KeepAlive(KeepAliveCallSite site) {
     KeepAliveScope* scope = keep_alive_detail::current;
     if (scope != nullptr && --scope->countdown_ == 0) scope->Look(site);
 }
@@ -72,7 +87,7 @@ inline void KeepAlive(std::source_location site) {
 std::chrono::steady_clock::time_point KeepAliveDue();
 
 // A step that looks at the clock at once, whatever the count of calls: calls the hook when it is due.
-void KeepAliveNow(std::source_location site = std::source_location::current());
+void KeepAliveNow(KeepAliveCallSite site = KeepAliveCallSite::current());
 
 // The calling thread's windows were served just now (its event loop ran): the hook's next call is
 // due an interval from now.
@@ -84,7 +99,7 @@ bool KeepAliveServing();
 
 // While the hook runs: where the KeepAlive or KeepAliveNow call that called it stands, so that a
 // test can tell which loop reached the hook.
-std::source_location KeepAliveSite();
+KeepAliveCallSite KeepAliveSite();
 
 // The least time from the hook's return to its next call, for the scopes made afterwards; returns
 // the previous one. 0 calls the hook at every look at the clock (tests).
