@@ -16,7 +16,7 @@ bool ExportNTSYS(TPopGenDataSet& ds, const std::string& fileName);
 // Header of individual names, then one row per locus: its name and 1, 0 or NA per individual.
 bool ExportRTable(TPopGenDataSet& ds, const std::string& fileName);
 // The layer's distance matrix as a square PHYLIP matrix: the number of individuals, then per row
-// the name in PHYLIP's 10-character field and the n values, a layout that PHYLIP's distance
+// the name in PHYLIP's 10-byte field and the n values, a layout that PHYLIP's distance
 // programs and other PHYLIP readers take. Names are cut to the whole characters that fit the field's
 // 10 bytes and padded with blanks to them (blanks in a name become '_');
 // names that coincide after the cut are reported in a warning, since the readers would mix them up.
