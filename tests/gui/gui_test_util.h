@@ -94,6 +94,18 @@ private:
     UiPort* previous_;
 };
 
+// Writes the file whole; false when it cannot.
+inline bool WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A shell script that can be run, as a stand-in for another program.
+inline bool WriteScript(const QString& name, const QByteArray& body) {
+    return WriteFile(name, "#!/bin/sh\n" + body + "\n") &&
+           QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // The whole file as text, empty when it cannot be read.
 inline QString ReadAll(const QString& name) {
     QFile file(name);
@@ -101,11 +113,14 @@ inline QString ReadAll(const QString& name) {
 }
 
 // Whether any line of the message area reads exactly text.
-inline bool AnyLineIs(const TMainPrg& window, const QString& text) {
+// The index of the message line that reads exactly text (that starts with it); -1 when none does.
+inline int LineOf(const TMainPrg& window, const QString& text, bool prefix = false) {
     for (std::size_t i = 0; i < MessageArea::kLineCount; ++i)
-        if (window.MessageLine(i) == text) return true;
-    return false;
+        if (prefix ? window.MessageLine(i).startsWith(text) : window.MessageLine(i) == text) return static_cast<int>(i);
+    return -1;
 }
+
+inline bool AnyLineIs(const TMainPrg& window, const QString& text) { return LineOf(window, text) >= 0; }
 
 // Default settings, with the analysis and tree files in dir and added to without asking.
 inline void UseOutputIn(const QTemporaryDir& dir) {

@@ -3,7 +3,6 @@
 // returned, and so is the user's input handled.
 #include <qpa/qwindowsysteminterface.h>
 #include <QAction>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -68,6 +67,16 @@ protected:
     void mousePressEvent(QMouseEvent* /*event*/) override { ++clicks; }
 };
 
+// Shows the window and makes it the one that takes the input; false when the platform does not.
+bool ShowActive(QWidget& widget) {
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget)) return false;
+    widget.activateWindow();
+    if (!QTest::qWaitForWindowActive(&widget)) return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Queues a key press and a click on the window as the window system does when the user acts: the
 // event loop delivers them, unless it was told to take no input.
 void QueueUserInput(QWidget& widget) {
@@ -119,11 +128,7 @@ private slots:
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         InputRecorder target;
-        target.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&target));
-        target.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&target));
-        QCoreApplication::processEvents();
+        QVERIFY(ShowActive(target));
         other.paints = 0;
 
         const std::chrono::nanoseconds interval = SetKeepAliveInterval(std::chrono::nanoseconds(0));
@@ -167,9 +172,9 @@ private slots:
         QTRY_COMPARE(target.clicks, 1);
     }
 
-    // A wait of its own (for the viewer opener, a web page, a program such as Rscript) takes no input either; the input
-    // held back meanwhile is handled as soon as the event loop runs again, without waiting for
-    // another event to wake it.
+    // A wait of its own (for the viewer opener, a web page, a program such as Rscript) takes no
+    // input either; the input held back meanwhile is handled as soon as the event loop runs again,
+    // without waiting for another event to wake it.
     void inputHeldDuringALocalWaitIsHandledAtOnce_data() {
         QTest::addColumn<QString>("wait");
         QTest::newRow("viewer opener") << QStringLiteral("opener");
@@ -181,20 +186,12 @@ private slots:
         QFETCH(QString, wait);
         ShownMainWindow shown;
         InputRecorder target;
-        target.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&target));
-        target.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&target));
-        QCoreApplication::processEvents();
+        QVERIFY(ShowActive(target));
 
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
         const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-        QFile script(opener);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nsleep 0.3\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(WriteScript(opener, "sleep 0.3"));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
         const ScopeExit restore([path] { qputenv("PATH", path); });

@@ -40,28 +40,10 @@ void AskMeanwhile(std::function<void()> ask) { QMetaObject::invokeMethod(qApp, s
 // failed leaves it queued.
 void FlushAskedFor() { QCoreApplication::sendPostedEvents(); }
 
-// The index of the message line that reads exactly text (that starts with it); -1 when none does.
-int LineOf(const TMainPrg& window, const QString& text, bool prefix = false) {
-    for (std::size_t i = 0; i < MessageArea::kLineCount; ++i)
-        if (prefix ? window.MessageLine(i).startsWith(text) : window.MessageLine(i) == text) return static_cast<int>(i);
-    return -1;
-}
-
 QString Lines(const TMainPrg& window) {
     QStringList lines;
     for (std::size_t i = 0; i < MessageArea::kLineCount; ++i) lines << window.MessageLine(i);
     return lines.join(QLatin1Char('|'));
-}
-
-bool WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A shell script that can be run.
-bool WriteScript(const QString& name, const QByteArray& body) {
-    return WriteFile(name, "#!/bin/sh\n" + body + "\n") &&
-           QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // The example data with from changed to to; an empty to drops the line that starts with from.
